@@ -1,0 +1,3 @@
+#include "frame/frame.h"
+
+int main() { return RunGame(); }

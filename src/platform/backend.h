@@ -1,0 +1,27 @@
+// What a backend supplies to the platform layer. Exactly one backend is linked in.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// Graphics mode on and off (the text screen shows before and after).
+void BackendOpenSurface();
+void BackendCloseSurface();
+
+// A mouse status reading. A backend that finds nothing new presents the screen and waits
+// for the next event instead of spinning.
+void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y);
+
+// Called by KeyWaiting when the buffer is empty: take in what has arrived, waiting a while
+// when nothing is new.
+void BackendPollKeys();
+
+// Called by GetKey while the buffer is empty: block until a key arrives or the window is
+// closed.
+void BackendWaitKey();
+
+ClockReading BackendReadClock();
+
+// One step of the band scroll has been drawn: show it, paced so the slide is seen.
+void BackendBandStepShown();

@@ -1,0 +1,79 @@
+// Mouse driver services and the keyboard buffer, common to both backends.
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+int pointerLevel = -1;
+bool closeRequested = false;
+
+void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
+    switch (ax) {
+    case 0:  // reset: the pointer starts hidden
+        pointerLevel = -1;
+        ax = 0xFFFF;
+        bx = 3;
+        break;
+    case 1:
+        if (pointerLevel < 0) ++pointerLevel;
+        break;
+    case 2:
+        --pointerLevel;
+        break;
+    case 3: {
+        int16_t buttons = 0, x = 0, y = 0;
+        BackendReadMouse(buttons, x, y);
+        bx = static_cast<uint16_t>(buttons);
+        cx = static_cast<uint16_t>(x);
+        dx = static_cast<uint16_t>(y);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int16_t MouseReset() {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    MouseCall(ax, bx, cx, dx);
+    return ax == 0 ? 0 : static_cast<int16_t>(bx);
+}
+
+void ShowPointer() {
+    uint16_t ax = 1, bx = 0, cx = 0, dx = 0;
+    MouseCall(ax, bx, cx, dx);
+}
+
+void HidePointer() {
+    uint16_t ax = 2, bx = 0, cx = 0, dx = 0;
+    MouseCall(ax, bx, cx, dx);
+}
+
+void ReadMouseStatus(int16_t& buttons, int16_t& x, int16_t& y) {
+    uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
+    MouseCall(ax, bx, cx, dx);
+    buttons = static_cast<int16_t>(bx);
+    x = static_cast<int16_t>(cx);
+    y = static_cast<int16_t>(dx);
+}
+
+static std::deque<uint8_t> keyBuffer;
+
+void PushKey(uint8_t character) { keyBuffer.push_back(character); }
+void ClearKeyBuffer() { keyBuffer.clear(); }
+
+bool KeyWaiting() {
+    if (keyBuffer.empty()) BackendPollKeys();
+    return !keyBuffer.empty();
+}
+
+uint8_t GetKey() {
+    while (keyBuffer.empty()) {
+        // A closed window ends a pending read as Enter would, so a name entry is kept.
+        if (closeRequested) return KeyEnter;
+        BackendWaitKey();
+    }
+    const uint8_t character = keyBuffer.front();
+    keyBuffer.pop_front();
+    return character;
+}

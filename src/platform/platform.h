@@ -1,0 +1,128 @@
+// Everything the game takes from the machine: screen, adapter, mouse, keyboard, text
+// screen, clock, random numbers and files. The game sees only these procedures; which
+// backend (a real window or a test script) stands behind them is decided at link time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// ---- Graphics surface -------------------------------------------------------------
+
+inline constexpr int screenWidth = 640;
+inline constexpr int screenHeight = 350;
+
+struct PaletteEntry {
+    uint8_t red, green, blue;  // six-bit intensities, 0..63
+};
+
+// One colour index 0..15 per pixel, row by row.
+extern uint8_t surfacePixels[screenHeight][screenWidth];
+extern PaletteEntry surfacePalette[16];
+// Raised by every change of pixels or palette, so a backend knows when to present.
+extern uint32_t surfaceGeneration;
+extern bool surfaceOpen;
+
+void OpenSurface();
+void CloseSurface();
+int16_t ScreenMaxX();
+int16_t ScreenMaxY();
+void SetPaletteEntry(int colour, int red, int green, int blue);
+void SetDrawColour(int colour);
+void SetFillColour(int colour);
+void FillBar(int x1, int y1, int x2, int y2);
+void DrawRectangle(int x1, int y1, int x2, int y2);
+void DrawLine(int x1, int y1, int x2, int y2);
+void DrawText(int x, int y, const std::string& text);  // code page 437 bytes
+int32_t ImageBytes(int x1, int y1, int x2, int y2);
+void CaptureImage(int x1, int y1, int x2, int y2, uint8_t* buffer);
+void PasteImage(int x, int y, const uint8_t* buffer);
+// Bytes a stored picture needs for its header's size, or -1 when the header does not fit.
+int32_t PictureBytesNeeded(const uint8_t* picture, size_t available);
+
+// The 8 x 8 glyph of a code page 437 character: row r is byte r, leftmost pixel in bit 7.
+const uint8_t* Glyph(uint8_t character);
+
+// Writes the surface (or, before graphics, the text screen) as a 640 x 350 PNG.
+bool SaveScreenPng(const std::string& path);
+// Fills a 640 x 350 frame of 0xAARRGGBB pixels with what the player sees.
+void ConvertScreenToFrame(uint32_t* frame);
+uint32_t PaletteToRgb(const PaletteEntry& entry);
+
+// ---- Display adapter registers ----------------------------------------------------
+// Plain state standing in for the adapter's write mode, map mask and bit mask, so that
+// the band copy can leave them as drawing expects them.
+
+struct AdapterRegisters {
+    uint8_t writeMode;
+    uint8_t mapMask;
+    uint8_t bitMask;
+};
+extern AdapterRegisters adapter;
+void SetAdapterWriteMode(uint8_t mode);
+void RestoreAdapterDefaults();
+
+// ---- Mouse driver -----------------------------------------------------------------
+
+// The driver's show level: the pointer shows only at 0; a hide lowers it, a show raises it
+// but never above 0.
+extern int pointerLevel;
+// The driver's services by function number in ax (0 reset, 1 show, 2 hide, 3 status).
+void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx);
+int16_t MouseReset();
+void ShowPointer();
+void HidePointer();
+void ReadMouseStatus(int16_t& buttons, int16_t& x, int16_t& y);
+
+// ---- Keyboard ---------------------------------------------------------------------
+
+inline constexpr uint8_t KeyEnter = 13;
+inline constexpr uint8_t KeyEscape = 27;
+inline constexpr uint8_t KeyBackspace = 8;
+
+bool KeyWaiting();
+uint8_t GetKey();
+// Backends put typed characters here; a key without a character is 0 then its scan code.
+void PushKey(uint8_t character);
+void ClearKeyBuffer();
+
+// ---- Text screen (before graphics only) ---------------------------------------------
+
+inline constexpr int textColumns = 80;
+inline constexpr int textRows = 25;
+extern uint8_t textCells[textRows][textColumns];
+extern int textCursorColumn, textCursorRow;  // counted from 1
+void ClearTextScreen();
+void SetTextCursor(int column, int row);
+void WriteTextLine(const std::string& text);
+
+// ---- Clock ------------------------------------------------------------------------
+
+struct ClockReading {
+    uint16_t hour, minute, second, hundredths;
+};
+ClockReading ReadClock();
+
+// ---- Random generator -------------------------------------------------------------
+
+extern uint32_t randomSeed;  // the generator's whole state
+void SeedFromClock();
+int RandomBelow(int n);
+
+// ---- Window -----------------------------------------------------------------------
+
+// Set when the player closes the window: the game ends as by "Quitter".
+extern bool closeRequested;
+
+// ---- Files and run-time errors ------------------------------------------------------
+
+// Stops the program: the message goes to standard error and the exit status is non-zero.
+[[noreturn]] void RunTimeError(const std::string& file, const std::string& reason);
+struct RunTimeFailure {
+    std::string message;
+};
+// The whole file, or nothing when it cannot be opened; a read error is a run-time error.
+std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path);
+// Writes beside the file and renames it over, so a crash never leaves a torn file.
+void ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,0 +1,29 @@
+// Drawing the play field, dragging the next piece, the band scroll, panels and status.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "field/field.h"
+
+void DrawPiece(int16_t x, int16_t y, const Piece& piece);
+void DrawCell(const Piece& cell, int16_t index);
+void DrawTopColours();
+void DrawBoardFrame();
+void DrawNextPieceBox();
+void DrawBoard();
+
+extern std::vector<uint8_t> saveUnder;
+extern int16_t dragActive;
+int16_t HitNextPieceBox(int16_t x, int16_t y);
+void StartDrag(int16_t pressButtons, int16_t x, int16_t y);
+void MoveDrag(int16_t pressButtons, int16_t oldX, int16_t oldY, int16_t newX, int16_t newY);
+void EndDrag(int16_t pressButtons, int16_t x, int16_t y);
+
+void ScrollBand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dy);
+
+extern int16_t levelShown;
+void DrawPanel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t bevel, int16_t margin, bool sunken);
+void ClearWorkArea();
+void DrawStatusPanel();
+void RefreshStatus();
