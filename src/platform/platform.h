@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---- Graphics surface -------------------------------------------------------------
@@ -126,3 +127,10 @@ struct RunTimeFailure {
 std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path);
 // Writes beside the file and renames it over, so a crash never leaves a torn file.
 void ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// ---- Code page 437 --------------------------------------------------------------------
+
+char32_t Cp437ToUnicode(uint8_t code);
+int UnicodeToCp437(char32_t character);  // -1 when the character has no code
+std::string Utf8ToCp437(std::string_view text, char unknown = '?');
+std::string Cp437ToUtf8(std::string_view text);
