@@ -1,4 +1,4 @@
-// Stand-ins until the score file, the rules viewer and the title screen are written.
+// Stand-ins until the score file and the rules viewer are written.
 #include "screens/screens.h"
 
 ScoreEntry scoreTable[11];
@@ -7,7 +7,3 @@ void AddHighScore() {}
 std::string EnterName() { return {}; }
 void ShowHighScores() {}
 void ShowRulesPage(int16_t) {}
-std::vector<uint8_t> pictures[6];
-void ShowNotice() {}
-void LoadPictures() {}
-void DrawStartPrompt() {}
