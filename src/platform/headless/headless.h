@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 
 // Back to a fresh state: no script, no keys, clock 10:00:00.00, pointer at (0, 0) with no
-// button, window open.
+// button and hidden (show level -1), window open.
 void HeadlessReset();
 // Parses a whole script and queues it after what is left. On a malformed line nothing is
 // queued and the message names the line number.
@@ -15,3 +15,7 @@ bool HeadlessLoadScript(const std::string& script, std::string& error);
 void HeadlessSetClock(ClockReading reading);
 // Band-scroll steps shown since the last reset.
 int HeadlessBandSteps();
+// True once every line queued so far has been played.
+bool HeadlessScriptUsedUp();
+// Shots that could not be written since the last reset (each one is reported on stderr).
+int HeadlessFailedShots();

@@ -1,15 +1,121 @@
-// Stand-in headless backend: no input at all; the window counts as closed.
+// The headless backend: input comes from a script, the clock is the script's, and the
+// screen is only written out when a script asks for a shot. Every input call first plays
+// the lines up to the next mouse reading, so a script reads in the order things happen.
+#include <cstdio>
+#include <deque>
+
 #include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/script.h"
+
+namespace {
+
+constexpr int64_t millisecondsPerDay = 24LL * 60 * 60 * 1000;
+constexpr int64_t startOfDay = 10LL * 60 * 60 * 1000;  // 10:00:00.00
+
+std::deque<ScriptStep> steps;
+int64_t clockMilliseconds = startOfDay;
+int16_t lastX = 0, lastY = 0;
+int bandSteps = 0;
+int failedShots = 0;
+
+void Advance(int64_t milliseconds) { clockMilliseconds = (clockMilliseconds + milliseconds) % millisecondsPerDay; }
+
+void CarryOut(const ScriptStep& step) {
+    switch (step.kind) {
+    case ScriptStep::Keys:
+        for (const char c : step.text) PushKey(static_cast<uint8_t>(c));
+        break;
+    case ScriptStep::Wait:
+        Advance(step.milliseconds);
+        break;
+    case ScriptStep::Shot:
+        if (!SaveScreenPng(step.text)) {
+            ++failedShots;
+            std::fprintf(stderr, "cannot write the shot %s\n", step.text.c_str());
+        }
+        break;
+    case ScriptStep::SetClock:
+        HeadlessSetClock(step.clock);
+        break;
+    case ScriptStep::Mouse:
+        lastX = step.x;
+        lastY = step.y;
+        break;
+    }
+}
+
+void CarryOutUntilMouse() {
+    while (!steps.empty() && steps.front().kind != ScriptStep::Mouse) {
+        const ScriptStep step = steps.front();
+        steps.pop_front();
+        CarryOut(step);
+    }
+}
+
+}  // namespace
+
+void HeadlessReset() {
+    steps.clear();
+    ClearKeyBuffer();
+    clockMilliseconds = startOfDay;
+    lastX = 0;
+    lastY = 0;
+    bandSteps = 0;
+    failedShots = 0;
+    pointerLevel = -1;
+    closeRequested = false;
+}
+
+bool HeadlessLoadScript(const std::string& script, std::string& error) { return ParseScript(script, steps, error); }
+
+void HeadlessSetClock(ClockReading reading) {
+    clockMilliseconds = ((reading.hour * 60LL + reading.minute) * 60 + reading.second) * 1000 + reading.hundredths * 10LL;
+}
+
+int HeadlessBandSteps() { return bandSteps; }
+bool HeadlessScriptUsedUp() { return steps.empty(); }
+int HeadlessFailedShots() { return failedShots; }
 
 void BackendOpenSurface() {}
 void BackendCloseSurface() {}
+
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
+    Advance(1);
+    CarryOutUntilMouse();
     buttons = 0;
-    x = 0;
-    y = 0;
+    if (steps.empty()) {
+        closeRequested = true;
+    } else {
+        buttons = steps.front().buttons;
+        CarryOut(steps.front());
+        steps.pop_front();
+    }
+    x = lastX;
+    y = lastY;
+}
+
+void BackendPollKeys() {
+    Advance(1);
+    if (steps.empty()) closeRequested = true;
+    CarryOutUntilMouse();
+}
+
+void BackendWaitKey() {
+    Advance(1);
+    while (!steps.empty()) {
+        const ScriptStep step = steps.front();
+        steps.pop_front();
+        CarryOut(step);
+        if (step.kind == ScriptStep::Keys) return;
+    }
     closeRequested = true;
 }
-void BackendPollKeys() {}
-void BackendWaitKey() { closeRequested = true; }
-ClockReading BackendReadClock() { return {10, 0, 0, 0}; }
-void BackendBandStepShown() {}
+
+ClockReading BackendReadClock() {
+    const int64_t hundredths = clockMilliseconds / 10;
+    return {static_cast<uint16_t>(hundredths / 360000), static_cast<uint16_t>(hundredths / 6000 % 60),
+            static_cast<uint16_t>(hundredths / 100 % 60), static_cast<uint16_t>(hundredths % 100)};
+}
+
+void BackendBandStepShown() { ++bandSteps; }

@@ -1,0 +1,22 @@
+// A replay script read into the steps the headless backend plays back.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/platform.h"
+
+struct ScriptStep {
+    enum Kind { Keys, Wait, Shot, SetClock, Mouse };
+    explicit ScriptStep(Kind what) : kind(what) {}
+    Kind kind;
+    std::string text;  // the key bytes, or the file name of a shot
+    int64_t milliseconds = 0;
+    ClockReading clock = {};
+    int16_t buttons = 0, x = 0, y = 0;
+};
+
+// Appends the steps of a whole script, or nothing at all when a line is malformed; the
+// error then starts with "line N:".
+bool ParseScript(const std::string& script, std::deque<ScriptStep>& steps, std::string& error);
