@@ -30,6 +30,8 @@ extern const Piece rowPatterns[7][5];   // 1..6
 bool CanPlace(int16_t column, int16_t row, const Piece& piece);
 void PlacePiece(int16_t x, int16_t y);
 void DealNextPiece();
+// Clears allowed[v] for every variant v (1..5) that the balance of kindCounters forbids.
+void MarkAllowedVariants(bool allowed[6]);
 void ResetBoard();
 void StartNewGame();
 void CompleteRow();
