@@ -1,4 +1,5 @@
 // The 80 x 25 text screen that shows before graphics start.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -12,9 +13,11 @@ void ClearTextScreen() {
     textCursorRow = 1;
 }
 
+// The cursor stays on the screen, as the BIOS keeps it: a place beyond the edges goes to
+// the nearest cell instead of writing outside the 80 x 25 cells.
 void SetTextCursor(int column, int row) {
-    textCursorColumn = column;
-    textCursorRow = row;
+    textCursorColumn = std::clamp(column, 1, textColumns);
+    textCursorRow = std::clamp(row, 1, textRows);
 }
 
 static void ScrollTextUp() {
