@@ -1,0 +1,143 @@
+// The ten best scores, their file "scorzant.dta" and the entry of a new name.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "field/field.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "screens/screens.h"
+
+ScoreEntry scoreTable[11];
+
+static const char* const scoreFileName = "scorzant.dta";
+static constexpr size_t slotBytes = 13;
+static constexpr size_t tableBytes = 10 * slotBytes;
+
+// A slot on disk: the length byte, the eight name bytes as they lie, the score little-endian.
+static void PackSlot(const ScoreEntry& entry, uint8_t* slot) {
+    slot[0] = entry.nameLength;
+    std::memcpy(slot + 1, entry.name, 8);
+    const auto value = static_cast<uint32_t>(entry.score);
+    for (int b = 0; b < 4; ++b) slot[9 + b] = static_cast<uint8_t>(value >> (8 * b));
+}
+
+static void UnpackSlot(const uint8_t* slot, ScoreEntry& entry) {
+    // The game never writes a longer name; a file that holds one shows its first eight.
+    entry.nameLength = slot[0] > 8 ? 8 : slot[0];
+    std::memcpy(entry.name, slot + 1, 8);
+    uint32_t value = 0;
+    for (int b = 0; b < 4; ++b) value |= static_cast<uint32_t>(slot[9 + b]) << (8 * b);
+    entry.score = static_cast<int32_t>(value);
+}
+
+static std::vector<uint8_t> PackTable() {
+    std::vector<uint8_t> bytes(tableBytes);
+    for (int i = 1; i <= 10; ++i) PackSlot(scoreTable[i], bytes.data() + (i - 1) * slotBytes);
+    return bytes;
+}
+
+static void CloseScoreFile(std::FILE* file) {
+    if (std::fclose(file) != 0) RunTimeError(scoreFileName, std::strerror(errno));
+}
+
+void LoadScoreFile() {
+    // Opened for reading and writing, as the table is written back in place: a file that
+    // cannot be written to is not taken, and creating it anew then fails below.
+    if (std::FILE* file = std::fopen(scoreFileName, "r+b")) {
+        uint8_t bytes[tableBytes];
+        const size_t got = std::fread(bytes, 1, tableBytes, file);
+        if (got < tableBytes) {
+            const bool failed = std::ferror(file) != 0;
+            const int error = errno;
+            std::fclose(file);
+            RunTimeError(scoreFileName, failed ? std::strerror(error) : "fichier trop court");
+        }
+        for (int i = 1; i <= 10; ++i) UnpackSlot(bytes + (i - 1) * slotBytes, scoreTable[i]);
+        CloseScoreFile(file);
+        return;
+    }
+    std::FILE* file = std::fopen(scoreFileName, "wb");
+    if (file == nullptr) RunTimeError(scoreFileName, std::strerror(errno));
+    for (int i = 1; i <= 10; ++i) {
+        scoreTable[i] = ScoreEntry{4, {'t', 'o', 't', 'o', 0, 0, 0, 0}, 1600 - 100 * i};
+    }
+    const std::vector<uint8_t> bytes = PackTable();
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        const int error = errno;
+        std::fclose(file);
+        RunTimeError(scoreFileName, std::strerror(error));
+    }
+    CloseScoreFile(file);
+}
+
+// The file as it is now on disk, or nothing when it has been removed since start-up.
+static std::vector<uint8_t> CurrentScoreFile() {
+    std::error_code error;
+    if (!std::filesystem::exists(scoreFileName, error)) return {};
+    std::optional<std::vector<uint8_t>> bytes = ReadFileIfPresent(scoreFileName);
+    if (!bytes) RunTimeError(scoreFileName, "ouverture impossible");
+    return *bytes;
+}
+
+// Written beside the old file and renamed over it, so a failure never leaves half a table;
+// whatever follows the tenth slot stays where it was.
+static void SaveScoreFile() {
+    std::vector<uint8_t> bytes = PackTable();
+    const std::vector<uint8_t> current = CurrentScoreFile();
+    if (current.size() > tableBytes) bytes.insert(bytes.end(), current.begin() + tableBytes, current.end());
+    ReplaceFile(scoreFileName, bytes);
+}
+
+std::string EnterName() {
+    std::string name;
+    int n = 1;
+    uint8_t key = GetKey();
+    while (key >= 65 && key <= 122 && n <= 8) {
+        name += static_cast<char>(key);
+        DrawText(520 + 9 * n, 220, std::string(1, static_cast<char>(key)));
+        key = GetKey();
+        ++n;
+    }
+    // The key that ended the name is dropped.
+    return name;
+}
+
+void AddHighScore() {
+    // Only a score that beats the tenth has a place; any other would land past the table.
+    if (score <= scoreTable[10].score) return;
+    int i = 10;
+    while (i > 0 && scoreTable[i].score < score) {
+        if (i > 1) scoreTable[i] = scoreTable[i - 1];
+        --i;
+    }
+    ScoreEntry& entry = scoreTable[i + 1];
+
+    HidePointer();
+    DrawPanel(400, 200, 600, 250, 2, 10, true);
+    SetDrawColour(0);
+    DrawText(420, 220, "VOTRE NOM :");
+    const std::string name = EnterName();
+    ShowPointer();
+
+    // Only the name's own bytes change: the rest of the slot keeps what it held.
+    entry.nameLength = static_cast<uint8_t>(name.size() > 8 ? 8 : name.size());
+    std::memcpy(entry.name, name.data(), entry.nameLength);
+    entry.score = score;
+    SaveScoreFile();
+}
+
+void ShowHighScores() {
+    ClearWorkArea();
+    DrawPanel(40, 45, 240, 260, 1, 10, true);
+    SetDrawColour(0);
+    HidePointer();
+    DrawText(70, 55, "LES MEILLEURS");
+    for (int i = 1; i <= 10; ++i) {
+        const ScoreEntry& entry = scoreTable[i];
+        DrawText(50, 70 + 15 * i, std::string(entry.name, entry.nameLength));
+        DrawText(180, 70 + 15 * i, std::to_string(entry.score));
+    }
+    ShowPointer();
+}

@@ -1,0 +1,311 @@
+// The best-scores table, its file and the name entry.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "field/field.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "screens/screens.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Slot(const std::string& name, int32_t value, uint8_t fill = 0) {
+    Bytes slot(13, fill);
+    slot[0] = static_cast<uint8_t>(name.size());
+    std::memcpy(slot.data() + 1, name.data(), name.size() > 8 ? 8 : name.size());
+    for (int b = 0; b < 4; ++b) slot[9 + b] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * b));
+    return slot;
+}
+
+Bytes DefaultFile() {
+    Bytes bytes;
+    for (int i = 1; i <= 10; ++i) {
+        const Bytes slot = Slot("toto", 1600 - 100 * i);
+        bytes.insert(bytes.end(), slot.begin(), slot.end());
+    }
+    return bytes;
+}
+
+// Every test runs in a fresh directory of its own, with a black screen and no keys waiting.
+class ScoreFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = fs::current_path();
+        directory = fs::temp_directory_path() /
+                    ("zantel-scores-" + std::to_string(getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        fs::current_path(directory);
+        HeadlessReset();
+        OpenSurface();
+        for (ScoreEntry& entry : scoreTable) entry = ScoreEntry{};
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(directory);
+    }
+
+    static void Write(const Bytes& bytes) {
+        std::ofstream("scorzant.dta", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                              static_cast<std::streamsize>(bytes.size()));
+    }
+    static Bytes Read() {
+        std::ifstream file("scorzant.dta", std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    static void Type(const std::string& keys) {
+        for (const char key : keys) PushKey(static_cast<uint8_t>(key));
+    }
+    static std::string NameOf(int index) {
+        return std::string(scoreTable[index].name, scoreTable[index].nameLength);
+    }
+
+    fs::path previous, directory;
+};
+
+TEST_F(ScoreFile, FirstRunCreatesTheDefaultFileByteForByte) {
+    LoadScoreFile();
+    EXPECT_EQ(Read(), DefaultFile());
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_EQ(NameOf(i), "toto");
+        EXPECT_EQ(scoreTable[i].score, 1600 - 100 * i);
+    }
+    // A second start reads back what the first one wrote.
+    for (ScoreEntry& entry : scoreTable) entry = ScoreEntry{};
+    LoadScoreFile();
+    EXPECT_EQ(scoreTable[10].score, 600);
+    EXPECT_EQ(Read(), DefaultFile());
+}
+
+TEST_F(ScoreFile, LoadTakesNegativeScoresAndCutsOverlongNames) {
+    Bytes bytes = DefaultFile();
+    const Bytes nine = Slot("ABCDEFGHI", -250);  // length byte 9
+    const Bytes huge = Slot("", 7);
+    std::copy(nine.begin(), nine.end(), bytes.begin() + 13 * 8);
+    std::copy(huge.begin(), huge.end(), bytes.begin() + 13 * 9);
+    bytes[13 * 9] = 255;
+    Write(bytes);
+    LoadScoreFile();
+    EXPECT_EQ(NameOf(9), "ABCDEFGH");
+    EXPECT_EQ(scoreTable[9].score, -250);
+    EXPECT_EQ(scoreTable[10].nameLength, 8);
+    EXPECT_EQ(scoreTable[10].score, 7);
+    EXPECT_EQ(Read(), bytes);  // loading writes nothing
+}
+
+TEST_F(ScoreFile, ShortFileStopsWithRunTimeError) {
+    const Bytes whole = DefaultFile();
+    for (const size_t size : {size_t{0}, size_t{13}, size_t{129}}) {
+        Write(Bytes(whole.begin(), whole.begin() + static_cast<long>(size)));
+        EXPECT_THROW(LoadScoreFile(), RunTimeFailure) << size << " bytes";
+        EXPECT_EQ(Read().size(), size) << "a short file is left as it was";
+    }
+}
+
+TEST_F(ScoreFile, DirectoryInThePlaceOfTheFileStops) {
+    // Neither opened for update nor created anew.
+    fs::create_directory("scorzant.dta");
+    EXPECT_THROW(LoadScoreFile(), RunTimeFailure);
+    EXPECT_TRUE(fs::is_directory("scorzant.dta"));
+}
+
+TEST_F(ScoreFile, ReadOnlyFileStopsAndIsLeftAlone) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes to read-only files";
+    Write(DefaultFile());
+    fs::permissions("scorzant.dta", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_THROW(LoadScoreFile(), RunTimeFailure);
+    EXPECT_EQ(Read(), DefaultFile());
+}
+
+struct Insertion {
+    int32_t score;
+    int index;  // where the new entry lands
+};
+
+TEST_F(ScoreFile, NewScoreGoesBelowEveryEntryNotSmallerThanIt) {
+    // Equal to the third, above everything, one above the tenth, one below the first.
+    const Insertion cases[] = {{1300, 4}, {9999, 1}, {601, 10}, {1499, 2}};
+    for (const Insertion& c : cases) {
+        Write(DefaultFile());
+        LoadScoreFile();
+        HeadlessReset();
+        score = c.score;
+        Type("Zed\r");
+        AddHighScore();
+
+        Bytes expected;
+        for (int i = 1, old = 1; i <= 10; ++i) {
+            const Bytes slot = i == c.index ? Slot("Zed", c.score) : Slot("toto", 1600 - 100 * old++);
+            expected.insert(expected.end(), slot.begin(), slot.end());
+        }
+        // The new name overwrites only its own bytes; the slot held "toto" before.
+        expected[13 * (c.index - 1) + 4] = 'o';
+        EXPECT_EQ(Read(), expected) << "score " << c.score;
+        EXPECT_EQ(NameOf(c.index), "Zed");
+        EXPECT_EQ(scoreTable[c.index].score, c.score);
+        EXPECT_FALSE(KeyWaiting());
+    }
+}
+
+TEST_F(ScoreFile, ScanStopsAtTheFirstEntryNotSmallerCountedFromTheBottom) {
+    // A table out of order, as a hand-edited file may be: the scan never looks past index 8.
+    Bytes bytes;
+    for (const int32_t value : {100, 200, 300, 400, 500, 600, 700, 800, -5, -10}) {
+        const Bytes slot = Slot("x", value);
+        bytes.insert(bytes.end(), slot.begin(), slot.end());
+    }
+    Write(bytes);
+    LoadScoreFile();
+    score = 0;
+    Type("\r");
+    AddHighScore();
+    EXPECT_EQ(scoreTable[8].score, 800);
+    EXPECT_EQ(scoreTable[9].score, 0);
+    EXPECT_EQ(scoreTable[9].nameLength, 0);
+    EXPECT_EQ(scoreTable[10].score, -5);
+}
+
+struct NameCase {
+    const char* keys;
+    int keyCount;  // keys may hold a 0
+    const char* name;
+    int leftOver;  // the key still waiting afterwards, -1 for none
+};
+
+TEST_F(ScoreFile, NameEntryStopsAtTheFirstKeyOutsideTheLettersOrAfterEight) {
+    const NameCase cases[] = {
+        {"ABCDEFGHIJ", 10, "ABCDEFGH", 'J'},  // the ninth letter ends the entry and is dropped
+        {"abc1X", 5, "abc", 'X'},             // a digit ends it
+        {"\r", 1, "", -1},                    // Enter at once: an empty name
+        {"Ab\0H", 4, "Ab", 'H'},              // an arrow key: its 0 ends it, its scan code waits
+        {"[`z@", 4, "[`z", -1},               // 65..122 includes six signs; '@' is 64
+        {"A\x82", 2, "A", -1},                // accented letters end it
+    };
+    for (const NameCase& c : cases) {
+        HeadlessReset();
+        Type(std::string(c.keys, static_cast<size_t>(c.keyCount)));
+        EXPECT_EQ(EnterName(), c.name) << c.keys;
+        if (c.leftOver < 0) {
+            EXPECT_FALSE(KeyWaiting()) << c.keys;
+        } else {
+            ASSERT_TRUE(KeyWaiting()) << c.keys;
+            EXPECT_EQ(GetKey(), c.leftOver) << c.keys;
+        }
+    }
+}
+
+TEST_F(ScoreFile, NamePanelAndEchoArePixelExact) {
+    LoadScoreFile();
+    score = 5000;
+    Type("ABCDEFGHI");
+    const int level = pointerLevel;
+    AddHighScore();
+    EXPECT_EQ(pointerLevel, level);
+    EXPECT_EQ(NameOf(1), "ABCDEFGH");
+    static uint8_t shown[screenHeight][screenWidth];
+    std::memcpy(shown, surfacePixels, sizeof shown);
+
+    OpenSurface();
+    DrawPanel(400, 200, 600, 250, 2, 10, true);
+    SetDrawColour(0);
+    DrawText(420, 220, "VOTRE NOM :");
+    // One glyph every 9 pixels from x = 529; the dropped ninth key is not drawn.
+    for (int n = 0; n < 8; ++n) DrawText(529 + 9 * n, 220, std::string(1, static_cast<char>('A' + n)));
+    EXPECT_EQ(std::memcmp(shown, surfacePixels, sizeof shown), 0);
+}
+
+TEST_F(ScoreFile, SaveKeepsTheBytesAfterTheTenthSlot) {
+    Bytes bytes = DefaultFile();
+    const std::string tail = "notes\r\n\x1A\xFF";
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    Write(bytes);
+    LoadScoreFile();
+    // Bytes added to the tail after start-up are kept too: the tail is read at save time.
+    bytes.push_back('!');
+    Write(bytes);
+    score = 601;
+    Type("Q\r");
+    AddHighScore();
+    Bytes expected = bytes;
+    const Bytes slot = Slot("Qoto", 601);
+    std::copy(slot.begin(), slot.end(), expected.begin() + 13 * 9);
+    expected[13 * 9] = 1;
+    EXPECT_EQ(Read(), expected);
+    EXPECT_FALSE(fs::exists("scorzant.dta.tmp"));
+}
+
+TEST_F(ScoreFile, FileRemovedSinceStartUpIsCreatedAgainAtSave) {
+    LoadScoreFile();
+    fs::remove("scorzant.dta");
+    score = 2000;
+    Type("Neo\r");
+    AddHighScore();
+    const Bytes saved = Read();
+    ASSERT_EQ(saved.size(), 130u);
+    Bytes first = Slot("Neoo", 2000);  // the last 'o' is left from "toto"
+    first[0] = 3;
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 13), first);
+
+    // The next start reads the new entry back.
+    for (ScoreEntry& entry : scoreTable) entry = ScoreEntry{};
+    LoadScoreFile();
+    EXPECT_EQ(NameOf(1), "Neo");
+    EXPECT_EQ(scoreTable[1].score, 2000);
+}
+
+TEST_F(ScoreFile, ScoreThatDoesNotBeatTheTenthChangesNothing) {
+    LoadScoreFile();
+    score = 600;
+    Type("X\r");
+    AddHighScore();
+    EXPECT_EQ(Read(), DefaultFile());
+    EXPECT_EQ(scoreTable[10].score, 600);
+    EXPECT_TRUE(KeyWaiting());
+}
+
+TEST_F(ScoreFile, BestScoresScreenIsPixelExact) {
+    Bytes bytes = DefaultFile();
+    const Bytes empty = Slot("", 1150, 'Z');  // an empty name, whatever its bytes hold
+    const Bytes negative = Slot("Moins", -250);
+    std::copy(empty.begin(), empty.end(), bytes.begin() + 13 * 3);
+    std::copy(negative.begin(), negative.end(), bytes.begin() + 13 * 9);
+    Write(bytes);
+    LoadScoreFile();
+    SetFillColour(5);
+    FillBar(0, 0, 639, 349);  // the menu bar rows stay; the work area is cleared
+    const int level = pointerLevel;
+    ShowHighScores();
+    EXPECT_EQ(pointerLevel, level);
+    static uint8_t shown[screenHeight][screenWidth];
+    std::memcpy(shown, surfacePixels, sizeof shown);
+
+    OpenSurface();
+    SetFillColour(5);
+    FillBar(0, 0, 639, 17);
+    SetFillColour(0);
+    FillBar(0, 18, 639, 349);
+    DrawPanel(40, 45, 240, 260, 1, 10, true);
+    SetDrawColour(0);
+    DrawText(70, 55, "LES MEILLEURS");
+    const char* rows[10][2] = {{"toto", "1500"}, {"toto", "1400"}, {"toto", "1300"}, {"", "1150"},
+                               {"toto", "1100"}, {"toto", "1000"}, {"toto", "900"},  {"toto", "800"},
+                               {"toto", "700"},  {"Moins", "-250"}};
+    for (int i = 0; i < 10; ++i) {
+        DrawText(50, 85 + 15 * i, rows[i][0]);
+        DrawText(180, 85 + 15 * i, rows[i][1]);
+    }
+    EXPECT_EQ(std::memcmp(shown, surfacePixels, sizeof shown), 0);
+}
+
+}  // namespace
