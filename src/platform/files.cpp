@@ -19,6 +19,7 @@ std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path) {
     struct stat status {};
     if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
         std::fclose(file);
+        errno = EISDIR;
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;
