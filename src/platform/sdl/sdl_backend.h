@@ -1,0 +1,42 @@
+// What the parts of the SDL window backend share: the window and its picture, the pointer
+// as the window follows it, and the keys.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// Opens SDL and the window if they are not open yet; every backend call starts here, so the
+// window is there for the text screen before graphics start.
+void EnsureWindow();
+// Takes the window down and leaves SDL.
+void DestroyWindow();
+
+// Shows the screen (and the pointer over it) when anything on show has changed since the
+// last time. PresentDue is true when something has changed and a display frame has passed
+// since the last picture.
+void PresentIfChanged();
+bool PresentDue();
+// The window must be drawn again though nothing of the game changed (exposed, resized).
+void InvalidatePicture();
+// The renderer lost its textures: make them again.
+void RecreateTextures();
+
+// Window keys.
+void ToggleFullScreen();
+void ToggleSquarePixels();
+void SaveScreenshot();
+
+// The screen pixel under a window position, with the window as it is now.
+void MapWindowPosition(int windowX, int windowY, int16_t& x, int16_t& y);
+
+// The pointer's place on the screen as the player moves it, and whether the arrow is to be
+// drawn: over the window, or held down and dragged outside it.
+extern int16_t pointerScreenX, pointerScreenY;
+extern bool pointerInWindow;
+extern int16_t heldButtons;  // the buttons down now, bit 0 left, bit 1 right, bit 2 middle
+
+// Keys from the window into the game's keyboard buffer; keysArrived counts them.
+void HandleKeyDown(const SDL_KeyboardEvent& key);
+void HandleTextInput(const char* text);
+extern uint32_t keysArrived;

@@ -1,0 +1,234 @@
+// The window behind the game's polls: mouse readings, keys, the clock and the band-scroll
+// steps. The game polls without pause, as it did on the PC; here a poll that finds nothing
+// new shows the screen if it changed and then sleeps until the next event, so the program
+// never spins.
+#include <chrono>
+#include <ctime>
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/sdl/sdl_backend.h"
+
+int16_t pointerScreenX = 0, pointerScreenY = 0;
+bool pointerInWindow = false;
+int16_t heldButtons = 0;
+
+// How long an idle poll sleeps when no event comes. Nothing in the game is due sooner when
+// nobody touches anything: the notice waits ten seconds, the play clock refreshes the panel
+// once a second, and any input wakes the sleep at once. Four wakeups a second cost nothing
+// measurable, and the notice or a clock refresh is at most this late.
+static constexpr uint32_t idleWaitMs = 250;
+// A button change the game has not read after this long was made while it was not
+// watching the mouse (the notice, the name entry): the PC's driver would have lost it too.
+static constexpr uint64_t staleChangeMs = 1000;
+
+// The window position of the pointer, kept to place it again when the window changes.
+static int pointerWindowX = 0, pointerWindowY = 0;
+
+// Button changes not yet read by the game, oldest first, so that a press and release
+// between two readings are both seen. A move between them is kept as one entry.
+struct MouseChange {
+    int16_t buttons, x, y;
+    bool move;
+    uint64_t ticks;
+};
+static std::deque<MouseChange> mouseChanges;
+static uint64_t lastReadingTicks = 0;
+
+static void PlacePointer(int windowX, int windowY) {
+    pointerWindowX = windowX;
+    pointerWindowY = windowY;
+    MapWindowPosition(windowX, windowY, pointerScreenX, pointerScreenY);
+}
+
+static void PointerMoved(const SDL_MouseMotionEvent& motion) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SDL_GetWindowFromID(motion.windowID), &width, &height);
+    pointerInWindow = motion.x >= 0 && motion.y >= 0 && motion.x < width && motion.y < height;
+    PlacePointer(motion.x, motion.y);
+    if (mouseChanges.empty()) return;  // the next reading takes the pointer as it is
+    MouseChange& last = mouseChanges.back();
+    if (last.move) {
+        last.x = pointerScreenX;
+        last.y = pointerScreenY;
+    } else {
+        mouseChanges.push_back({heldButtons, pointerScreenX, pointerScreenY, true, SDL_GetTicks64()});
+    }
+}
+
+static void ButtonChanged(const SDL_MouseButtonEvent& button) {
+    int16_t bit = 0;
+    if (button.button == SDL_BUTTON_LEFT) bit = 1;
+    if (button.button == SDL_BUTTON_RIGHT) bit = 2;
+    if (button.button == SDL_BUTTON_MIDDLE) bit = 4;
+    if (bit == 0) return;
+    heldButtons = static_cast<int16_t>(button.state == SDL_PRESSED ? heldButtons | bit : heldButtons & ~bit);
+    PlacePointer(button.x, button.y);
+    // Bounded, in case nobody reads the mouse for a long time.
+    if (mouseChanges.size() >= 64) mouseChanges.pop_front();
+    mouseChanges.push_back({heldButtons, pointerScreenX, pointerScreenY, false, SDL_GetTicks64()});
+}
+
+static void WindowChanged(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        closeRequested = true;
+        break;
+    case SDL_WINDOWEVENT_ENTER:
+        pointerInWindow = true;
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        pointerInWindow = false;
+        break;
+    default:
+        // Resized, exposed, moved to another display: draw again, and the pointer may now
+        // lie over another screen pixel.
+        InvalidatePicture();
+        PlacePointer(pointerWindowX, pointerWindowY);
+        break;
+    }
+}
+
+static void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        closeRequested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        WindowChanged(event.window);
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        RecreateTextures();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        InvalidatePicture();
+        break;
+    case SDL_MOUSEMOTION:
+        PointerMoved(event.motion);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        ButtonChanged(event.button);
+        break;
+    case SDL_KEYDOWN: {
+        const bool square = event.key.keysym.scancode == SDL_SCANCODE_F11;
+        HandleKeyDown(event.key);
+        if (square) PlacePointer(pointerWindowX, pointerWindowY);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        HandleTextInput(event.text.text);
+        break;
+    default:
+        break;
+    }
+}
+
+// Takes in every event that has arrived; true when there was any.
+static bool TakeEvents() {
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        HandleEvent(event);
+        any = true;
+    }
+    return any;
+}
+
+// A poll: when something has arrived the game gets it at once (and the screen is shown if a
+// frame has passed); otherwise the screen is shown if it changed and the poll sleeps until
+// an event comes or the idle wait is over.
+static void Poll(bool mouseChangeWaiting) {
+    if (TakeEvents() || mouseChangeWaiting || closeRequested) {
+        if (PresentDue()) PresentIfChanged();
+        return;
+    }
+    PresentIfChanged();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(idleWaitMs)) != 0) {
+        HandleEvent(event);
+        TakeEvents();
+    }
+}
+
+void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
+    EnsureWindow();
+    Poll(!mouseChanges.empty());
+    const uint64_t now = SDL_GetTicks64();
+    lastReadingTicks = now;
+    while (!mouseChanges.empty() && now - mouseChanges.front().ticks > staleChangeMs) mouseChanges.pop_front();
+    if (mouseChanges.empty()) {
+        buttons = heldButtons;
+        x = pointerScreenX;
+        y = pointerScreenY;
+        return;
+    }
+    const MouseChange change = mouseChanges.front();
+    mouseChanges.pop_front();
+    buttons = change.buttons;
+    x = change.x;
+    y = change.y;
+}
+
+void BackendPollKeys() {
+    EnsureWindow();
+    // A change waiting for the mouse reading that follows this poll needs no sleep first;
+    // one that no reading comes for (the notice) must not keep the poll awake.
+    Poll(!mouseChanges.empty() && SDL_GetTicks64() - lastReadingTicks < staleChangeMs);
+}
+
+void BackendWaitKey() {
+    EnsureWindow();
+    const uint32_t before = keysArrived;
+    TakeEvents();
+    while (keysArrived == before && !closeRequested) {
+        PresentIfChanged();
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) {
+            SDL_Delay(idleWaitMs);  // should the wait itself fail, still never spin
+            continue;
+        }
+        HandleEvent(event);
+        TakeEvents();
+    }
+}
+
+void BackendOpenSurface() {
+    EnsureWindow();
+    // Graphics start with a fresh mouse driver: nothing clicked before counts.
+    mouseChanges.clear();
+    InvalidatePicture();
+}
+
+void BackendCloseSurface() {
+    DestroyWindow();
+    mouseChanges.clear();
+    heldButtons = 0;
+    pointerInWindow = false;
+}
+
+ClockReading BackendReadClock() {
+    EnsureWindow();
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    return {static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
+            static_cast<uint16_t>(local.tm_sec), static_cast<uint16_t>(milliseconds / 10)};
+}
+
+// Each step of the band scroll is shown for about one display frame, so the slide is seen
+// rather than finished before the next picture.
+void BackendBandStepShown() {
+    EnsureWindow();
+    TakeEvents();
+    PresentIfChanged();
+    static uint64_t lastStep = 0;
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t frame = frequency / 60;
+    const uint64_t elapsed = SDL_GetPerformanceCounter() - lastStep;
+    if (elapsed < frame) SDL_Delay(static_cast<uint32_t>((frame - elapsed) * 1000 / frequency));
+    lastStep = SDL_GetPerformanceCounter();
+}

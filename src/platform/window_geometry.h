@@ -1,0 +1,44 @@
+// Where the 640 x 350 screen sits in a window, and the way back from a window position to
+// the screen pixel under it. Plain arithmetic, kept apart from the window backend so that
+// tests can check it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ScreenArea {
+    int x, y, width, height;  // in the renderer's output pixels
+};
+
+// The window size to open with: the largest of 1280 x 960, 960 x 720 and 640 x 480 that
+// fits the usable part of the display with room for a title bar.
+void InitialWindowSize(int usableWidth, int usableHeight, int& width, int& height);
+
+// The screen shown 4:3, as large as it fits, centred with black bars.
+ScreenArea AspectArea(int outputWidth, int outputHeight);
+// The screen with square pixels: the largest whole multiple of 640 x 350 that fits,
+// centred; in an output smaller than 640 x 350, shrunk to fit.
+ScreenArea SquarePixelArea(int outputWidth, int outputHeight);
+
+// True when the area is the screen enlarged the same whole number of times both ways, so
+// the pixels can be copied as they are.
+bool IsWholeMultiple(const ScreenArea& area);
+// The smallest whole enlargement of the screen at least as large as the area both ways,
+// but no larger than the renderer's largest texture (and at least 1).
+int TargetScale(const ScreenArea& area, int maxTextureWidth, int maxTextureHeight);
+
+// The screen pixel under a window position: the centre of the window pixel, taken to
+// output pixels, then into the area. Positions outside the area land on its nearest edge.
+void WindowToScreen(int windowX, int windowY, int windowWidth, int windowHeight, int outputWidth,
+                    int outputHeight, const ScreenArea& area, int16_t& x, int16_t& y);
+
+// The pointer as the window draws it over a 640 x 350 frame of 0xAARRGGBB pixels: an arrow
+// whose tip (the hot spot) is at (x, y), clipped to the frame.
+inline constexpr int pointerArrowWidth = 11;
+inline constexpr int pointerArrowHeight = 16;
+void DrawPointerArrow(uint32_t* frame, int x, int y);
+
+// Screenshots are numbered zantel-0001.png, zantel-0002.png, ...: the first free number in
+// the directory.
+std::string ScreenshotName(int number);
+int FirstFreeScreenshotNumber(const std::string& directory);
