@@ -226,10 +226,9 @@ TEST(Surface, PasteRefusesAnImageOffTheLeftTopOrRightAndDropsRowsBelowTheScreen)
         SCOPED_TRACE(::testing::Message() << "PasteImage at " << c.x << ", " << c.y);
         ClearTo(0);
         PasteImage(c.x, c.y, image.data());
-        if (c.drawn)
-            EXPECT_TRUE(ScreenIs(InsideBox(c.x, c.y, c.x + 19, std::min(c.y + 29, 349), 13, 0)));
-        else
-            EXPECT_TRUE(ScreenIs(InsideBox(1, 0, 0, 0, 13, 0)));
+        const Expectation expected = c.drawn ? InsideBox(c.x, c.y, c.x + 19, std::min(c.y + 29, 349), 13, 0)
+                                             : InsideBox(1, 0, 0, 0, 13, 0);
+        EXPECT_TRUE(ScreenIs(expected));
     }
 }
 
