@@ -1,0 +1,202 @@
+#!/bin/sh
+# Installs a build into a scratch prefix (with spaces and accents in every path) and checks
+# what players get.
+#   check-install.sh BUILD launcher  - the layout, and the launcher's work with a stand-in for
+#                                      the game: the player's directory, the copies, the score
+#                                      file left alone, symbolic links, failures
+#   check-install.sh BUILD window    - the installed game itself in a virtual X display:
+#                                      Escape on the notice ends it with status 0 and a fresh
+#                                      score file in the player's directory
+# Exit status 0 when everything holds, 77 when the window check cannot run here, 1 otherwise.
+set -eu
+
+build=$1
+mode=$2
+scratch=$(mktemp -d)
+xserver=
+game=
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null
+    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null
+    rm -rf -- "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+    description=$1
+    shift
+    if "$@"; then :; else
+        echo "FAIL: $description" >&2
+        failures=$((failures + 1))
+    fi
+}
+same() { cmp -s -- "$1" "$2"; }
+
+prefix="$scratch/pr éfix"
+cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 || {
+    cat "$scratch/install.log" >&2
+    exit 1
+}
+launcher="$prefix/bin/zantel"
+shared="$prefix/share/zantel"
+binary="$prefix/libexec/zantel/zantel"
+home="$scratch/ma maison"
+mkdir -p -- "$home"
+
+if [ "$mode" = window ]; then
+    for tool in Xvfb xdotool; do
+        command -v "$tool" >/dev/null 2>&1 || {
+            echo "SKIP: $tool is not installed"
+            exit 77
+        }
+    done
+    # Let the X server choose a free display and tell us its number.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+    xserver=$!
+    tries=0
+    until [ -s "$scratch/display" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || { cat "$scratch/xvfb.log" >&2; echo "FAIL: Xvfb did not start" >&2; exit 1; }
+        sleep 0.1
+    done
+    DISPLAY=:$(cat "$scratch/display")
+    export DISPLAY
+
+    env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$launcher" \
+        >"$scratch/game.out" 2>&1 &
+    game=$!
+    tries=0
+    window=
+    until window=$(xdotool search --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 200 ] || ! kill -0 "$game" 2>/dev/null; then
+            cat "$scratch/game.out" >&2
+            echo "FAIL: the installed game showed no window" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    # A key ends the notice and stays waiting; Escape on the title screen then ends the game.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    tries=0
+    while kill -0 "$game" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ]; then
+            echo "FAIL: the installed game did not end on Escape" >&2
+            exit 1
+        fi
+        [ $((tries % 10)) -eq 1 ] && xdotool key --clearmodifiers Escape 2>/dev/null
+        sleep 0.1
+    done
+    status=0
+    wait "$game" || status=$?
+    game=
+    check "the game ends with status 0 (it said: $(cat "$scratch/game.out"))" [ "$status" -eq 0 ]
+    playerdir="$home/.local/share/zantel"
+    check "the game made its score file in the player's directory" [ -f "$playerdir/scorzant.dta" ]
+    check "the score file holds the ten default slots" \
+        [ "$(wc -c <"$playerdir/scorzant.dta" 2>/dev/null || echo 0)" -eq 130 ]
+    check "the pictures were copied for the game" same "$shared/zantel.vmx" "$playerdir/zantel.vmx"
+    [ "$failures" -eq 0 ] || exit 1
+    echo "install.window: the installed game started and ended cleanly"
+    exit 0
+fi
+
+# ---- The layout ----------------------------------------------------------------------
+check "the launcher is an executable bin/zantel" [ -x "$launcher" ]
+check "the game is in libexec/zantel/" [ -x "$binary" ]
+for name in zantel.vmx reglzant.dta; do
+    check "share/zantel/$name is the built one" same "$build/data/$name" "$shared/$name"
+done
+check "the desktop entry is installed" [ -f "$prefix/share/applications/zantel.desktop" ]
+for size in 64 256; do
+    check "the ${size}px icon is installed" [ -f "$prefix/share/icons/hicolor/${size}x$size/apps/zantel.png" ]
+done
+if command -v desktop-file-validate >/dev/null 2>&1; then
+    check "the desktop entry is valid" desktop-file-validate "$prefix/share/applications/zantel.desktop"
+fi
+
+# ---- The launcher, with a stand-in for the game ------------------------------------------
+# The stand-in notes where it runs and what it finds there, makes a score file as the game
+# would on a first run, and ends with the status it is asked for.
+report="$scratch/report"
+cat >"$binary" <<'EOF'
+#!/bin/sh
+pwd -P >"$ZANTEL_CHECK_REPORT"
+echo "$#" >>"$ZANTEL_CHECK_REPORT"
+[ -e scorzant.dta ] || printf 'scores of a first run' >scorzant.dta
+exit "${ZANTEL_CHECK_STATUS:-0}"
+EOF
+chmod +x "$binary"
+run() {  # run HOME XDG_DATA_HOME|- [STATUS]: the launcher's exit status
+    if [ "$2" = - ]; then
+        env -u XDG_DATA_HOME HOME="$1" ZANTEL_CHECK_REPORT="$report" ZANTEL_CHECK_STATUS="${3:-0}" \
+            "$launcher" 2>"$scratch/launcher.err"
+    else
+        env HOME="$1" XDG_DATA_HOME="$2" ZANTEL_CHECK_REPORT="$report" ZANTEL_CHECK_STATUS="${3:-0}" \
+            "$launcher" 2>"$scratch/launcher.err"
+    fi
+}
+ran_in() { [ "$(head -n 1 "$report")" = "$(cd -- "$1" && pwd -P)" ]; }
+
+# First run: the default directory is made and filled.
+playerdir="$home/.local/share/zantel"
+check "a first run succeeds" run "$home" -
+check "the game runs in ~/.local/share/zantel" ran_in "$playerdir"
+check "the game gets no arguments" [ "$(sed -n 2p "$report")" = 0 ]
+for name in zantel.vmx reglzant.dta; do
+    check "$name is copied on the first run" same "$shared/$name" "$playerdir/$name"
+done
+
+# Later runs: the player's scores stay; a shipped file newer than the player's copy replaces
+# it; a copy the player changed since stays.
+printf 'the player\047s best scores' >"$playerdir/scorzant.dta"
+cp -- "$playerdir/scorzant.dta" "$scratch/scores"
+printf 'old rules' >"$playerdir/reglzant.dta"
+touch -d '2000-01-01 00:00' -- "$playerdir/reglzant.dta"
+printf 'pictures the player drew' >"$playerdir/zantel.vmx"
+check "a second run succeeds" run "$home" -
+check "the player's score file is never overwritten" same "$scratch/scores" "$playerdir/scorzant.dta"
+check "an older copy of the rules is refreshed" same "$shared/reglzant.dta" "$playerdir/reglzant.dta"
+check "a copy newer than the shipped file is kept" [ "$(cat "$playerdir/zantel.vmx")" = "pictures the player drew" ]
+check "no partial copy is left behind" [ -z "$(find "$playerdir" -name '*.partial')" ]
+
+# XDG_DATA_HOME is honoured when absolute and ignored when relative.
+xdg="$scratch/données xdg"
+check "a run with XDG_DATA_HOME succeeds" run "$home" "$xdg"
+check "the game runs in \$XDG_DATA_HOME/zantel" ran_in "$xdg/zantel"
+check "the copies go to \$XDG_DATA_HOME/zantel" same "$shared/zantel.vmx" "$xdg/zantel/zantel.vmx"
+check "a run with a relative XDG_DATA_HOME succeeds" run "$home" "relative/data"
+check "a relative XDG_DATA_HOME is ignored" ran_in "$playerdir"
+
+# Started through a symbolic link, from elsewhere: the installation is still found.
+mkdir -p -- "$scratch/liens"
+ln -s -- "$launcher" "$scratch/liens/zantel"
+check "a run through a symbolic link succeeds" env -u XDG_DATA_HOME HOME="$home" \
+    ZANTEL_CHECK_REPORT="$report" "$scratch/liens/zantel"
+check "the link's run uses the same directory" ran_in "$playerdir"
+
+# The game's exit status is the launcher's.
+status=0
+run "$home" - 3 || status=$?
+check "the game's exit status comes through (got $status)" [ "$status" -eq 3 ]
+
+# Failures stop the launcher with a message instead of starting the game without its files.
+: >"$report"
+printf 'not a directory' >"$scratch/plain file"
+status=0
+run "$home" "$scratch/plain file" || status=$?
+check "an impossible player directory fails" [ "$status" -ne 0 ]
+check "... with a message" [ -s "$scratch/launcher.err" ]
+check "... without starting the game" [ ! -s "$report" ]
+mv -- "$shared/reglzant.dta" "$scratch/reglzant.dta"
+status=0
+run "$scratch/new home" - || status=$?
+check "a missing shipped data file fails" [ "$status" -ne 0 ]
+check "... without starting the game" [ ! -s "$report" ]
+mv -- "$scratch/reglzant.dta" "$shared/reglzant.dta"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install.launcher: every check held"

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Draws Zantel's icon: a blue rope and a red rope braided together, hanging down a dark
+square, in the game's own palette. This script is the icon's source; it writes
+icons/64/zantel.png and icons/256/zantel.png beside it, with the standard library only.
+
+    python3 packaging/make-icon.py
+"""
+import math
+import os
+import struct
+import zlib
+
+# The game's palette entries (six-bit intensities) for the ropes and the board's browns.
+BLUE = [(0, 0, 30), (0, 0, 40), (0, 0, 63)]
+RED = [(30, 0, 0), (40, 0, 0), (63, 0, 0)]
+BACKGROUND = (20, 20, 20)  # dark grey
+FRAME = (35, 20, 0)  # dark brown
+
+
+def eight_bit(colour):
+    return tuple(min(255, round(c * 255 / 63)) for c in colour)
+
+
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+def shade(ramp, light):
+    """A rope's colour for a light level from 0 (its dark edge) to 1 (its bright crest)."""
+    dark, medium, bright = (eight_bit(c) for c in ramp)
+    if light < 0.5:
+        return mix(mix(dark, (0, 0, 0), 0.5), medium, light * 2)
+    return mix(medium, bright, (light - 0.5) * 2)
+
+
+# Three strands plaited: each swings across the axis, x = centre + swing * sin(phase), and
+# passes over the strand it meets on one crossing and under the next (depth sin(2 phase)).
+TURNS = 1.25
+SWING = 0.22
+HALF_WIDTH = 0.07
+CENTRE = 0.5
+STRANDS = [(BLUE, 0.0), (RED, 2 * math.pi / 3), (BLUE, 4 * math.pi / 3)]
+TOP, BOTTOM = 0.15, 0.86  # where the plait hangs from its bar and where it is cut
+CORNER = 0.16  # radius of the rounded square
+
+
+def strand_sample(u, v, offset):
+    """Light and depth of one strand at the point (u, v) of the unit square, or None."""
+    phase = 2 * math.pi * TURNS * (v - TOP) + offset
+    axis = CENTRE + SWING * math.sin(phase)
+    slope = SWING * 2 * math.pi * TURNS * math.cos(phase)
+    distance = (u - axis) / math.sqrt(1 + slope * slope)  # across the rope
+    across = distance / HALF_WIDTH
+    if abs(across) >= 1:
+        return None
+    # A round rope lit from the upper left, with the grooves of its twisted fibres.
+    light = math.sqrt(1 - across * across) * (0.85 - 0.25 * across)
+    groove = 0.5 + 0.5 * math.cos(2 * math.pi * (v * 11 + across * 0.9))
+    light *= 0.7 + 0.3 * groove
+    return light, math.sin(2 * phase)
+
+
+def inside_square(u, v):
+    margin = 0.03
+    if not (margin <= u <= 1 - margin and margin <= v <= 1 - margin):
+        return False
+    cu = min(max(u, margin + CORNER), 1 - margin - CORNER)
+    cv = min(max(v, margin + CORNER), 1 - margin - CORNER)
+    return (u - cu) ** 2 + (v - cv) ** 2 <= CORNER**2
+
+
+def sample(u, v):
+    """The colour (r, g, b, a) at a point of the unit square."""
+    if not inside_square(u, v):
+        return (0, 0, 0, 0)
+    border = min(u, v, 1 - u, 1 - v)
+    colour = eight_bit(FRAME) if border < 0.065 else mix((0, 0, 0), eight_bit(BACKGROUND), v)
+    # The ropes hang from a brown bar at the top, as the rope ends hang above the board.
+    if TOP - 0.06 <= v <= TOP and 0.16 <= u <= 0.84:
+        colour = mix(eight_bit(FRAME), eight_bit((55, 40, 20)), (TOP - v) / 0.06)
+    if TOP - 0.01 <= v <= BOTTOM:
+        layers = []
+        for ramp, offset in STRANDS:
+            hit = strand_sample(u, v, offset)
+            if hit is not None:
+                light, depth = hit
+                layers.append((depth, shade(ramp, light)))
+        for _, rope in sorted(layers):
+            colour = rope
+    return colour + (255,)
+
+
+def render(size, subsamples=4):
+    rows = []
+    step = 1 / (size * subsamples)
+    for y in range(size):
+        row = bytearray()
+        for x in range(size):
+            total = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(subsamples):
+                for sx in range(subsamples):
+                    r, g, b, a = sample((x * subsamples + sx + 0.5) * step, (y * subsamples + sy + 0.5) * step)
+                    total[0] += r * a
+                    total[1] += g * a
+                    total[2] += b * a
+                    total[3] += a
+            alpha = total[3] / subsamples**2
+            if alpha == 0:
+                row += bytes(4)
+            else:
+                row += bytes(round(c / total[3]) for c in total[:3]) + bytes([round(alpha)])
+        rows.append(bytes(row))
+    return rows
+
+
+def png(size, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    raw = b"".join(b"\0" + row for row in rows)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    for size in (64, 256):
+        folder = os.path.join(here, "icons", str(size))
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "zantel.png"), "wb") as f:
+            f.write(png(size, render(size)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the whole test suite with AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer in build-asan/ and runs it; any report fails the run.
+# Usage, from anywhere: scripts/sanitize-tests.sh [extra ctest arguments]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build-asan
+jobs=$(nproc)
+[ "$jobs" -gt 4 ] && [ -z "${CI:-}" ] && jobs=4
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DZANTEL_WERROR=ON \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DCMAKE_CXX_FLAGS="$sanitizers" \
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# Stop at the first report of any kind, with the whole stack, and make the exit status say so
+# even in programs that catch signals or swallow errors.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=99:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=99"
+export LSAN_OPTIONS="exitcode=99"
+log="$build/Testing/Temporary/LastTest.log"
+set +e
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+status=$?
+set -e
+# A report from a program whose exit status its test does not look at still counts.
+if [ -f "$log" ] && grep -E -q "ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:" "$log"; then
+    echo "sanitize-tests: a sanitizer reported a fault (see $log)" >&2
+    exit 1
+fi
+exit "$status"
