@@ -1,13 +1,13 @@
 #include "fuzz_support.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -38,7 +38,8 @@ static void MakePathsAbsolute(int* argc, char*** argv) {
     bool artifactPrefixGiven = false;
     for (int i = 0; i < *argc; ++i) {
         std::string argument = (*argv)[i];
-        if (i > 0 && !argument.empty() && argument[0] != '-') argument = std::filesystem::absolute(argument).string();
+        if (i > 0 && !argument.empty() && argument[0] != '-')
+            argument = std::filesystem::absolute(argument).string();
         for (const std::string& flag : pathFlags) {
             if (argument.rfind(flag, 0) != 0) continue;
             argument = flag + std::filesystem::absolute(argument.substr(flag.size())).string();
@@ -46,7 +47,8 @@ static void MakePathsAbsolute(int* argc, char*** argv) {
         }
         arguments.push_back(argument);
     }
-    if (!artifactPrefixGiven) arguments.push_back(pathFlags[0] + std::filesystem::current_path().string() + "/");
+    if (!artifactPrefixGiven)
+        arguments.push_back(pathFlags[0] + std::filesystem::current_path().string() + "/");
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     *argc = static_cast<int>(arguments.size());
