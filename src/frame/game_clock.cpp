@@ -53,8 +53,8 @@ double ElapsedSince(uint16_t hour, uint16_t minute, uint16_t second, uint16_t hu
 }
 
 void ClockTick() {
-    const double elapsed = ElapsedSince(segmentStart.hour, segmentStart.minute, segmentStart.second,
-                                        segmentStart.hundredths);
+    const double elapsed =
+        ElapsedSince(segmentStart.hour, segmentStart.minute, segmentStart.second, segmentStart.hundredths);
     if (elapsed > playSeconds - bankedSeconds) {
         const double fresh = ElapsedSince(segmentStart.hour, segmentStart.minute, segmentStart.second,
                                           segmentStart.hundredths);

@@ -8,11 +8,16 @@
 // The menu-bar button of the screen that a code opens: "Jeu", "Scores", "Règles", "Pause".
 static int MenuButtonOf(int16_t code) {
     switch (code) {
-    case PlayScreen: return 2;
-    case ScoresScreen: return 3;
-    case RulesScreen: return 4;
-    case PauseScreen: return 5;
-    default: return 0;
+    case PlayScreen:
+        return 2;
+    case ScoresScreen:
+        return 3;
+    case RulesScreen:
+        return 4;
+    case PauseScreen:
+        return 5;
+    default:
+        return 0;
     }
 }
 
@@ -165,14 +170,29 @@ static void EnterPauseScreen() {
 void EnterScreen(GameState screen) {
     HidePointer();
     switch (screen) {
-    case TitleScreen: LoadPictures(); break;
-    case MenuScreen: EnterMenuScreen(); break;
-    case PlayScreen: EnterPlayScreen(); break;
-    case RulesScreen: EnterRulesScreen(); break;
-    case GameOverScreen: EnterGameOverScreen(); break;
-    case ScoresScreen: EnterScoresScreen(); break;
-    case PauseScreen: EnterPauseScreen(); break;
-    default: break;
+    case TitleScreen:
+        LoadPictures();
+        break;
+    case MenuScreen:
+        EnterMenuScreen();
+        break;
+    case PlayScreen:
+        EnterPlayScreen();
+        break;
+    case RulesScreen:
+        EnterRulesScreen();
+        break;
+    case GameOverScreen:
+        EnterGameOverScreen();
+        break;
+    case ScoresScreen:
+        EnterScoresScreen();
+        break;
+    case PauseScreen:
+        EnterPauseScreen();
+        break;
+    default:
+        break;
     }
     ShowPointer();
 }

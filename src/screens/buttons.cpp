@@ -9,23 +9,25 @@
 // Rectangles and codes never change; only the active flags of buttonTable do.
 extern const MenuButton buttonDefaults[11];
 const MenuButton buttonDefaults[11] = {
-    {0, 0, 0, 0, 0, false},           // index 0 is not used
-    {0, 0, 638, 348, 2, false},       // the whole screen (title)
-    {30, 4, 130, 14, 4, false},       // Jeu
-    {150, 4, 250, 14, 7, false},      // Scores
-    {270, 4, 370, 14, 5, false},      // Règles
-    {390, 4, 490, 14, 9, false},      // Pause
-    {510, 4, 610, 14, 11, false},     // Quitter
-    {0, 20, 638, 348, 7, false},      // everything below the menu bar (game over)
-    {50, 240, 120, 252, 2, false},    // O.K.
-    {130, 240, 200, 252, 3, false},   // Suivant
-    {210, 240, 280, 252, 4, false},   // Précéd.
+    {0, 0, 0, 0, 0, false},          // index 0 is not used
+    {0, 0, 638, 348, 2, false},      // the whole screen (title)
+    {30, 4, 130, 14, 4, false},      // Jeu
+    {150, 4, 250, 14, 7, false},     // Scores
+    {270, 4, 370, 14, 5, false},     // Règles
+    {390, 4, 490, 14, 9, false},     // Pause
+    {510, 4, 610, 14, 11, false},    // Quitter
+    {0, 20, 638, 348, 7, false},     // everything below the menu bar (game over)
+    {50, 240, 120, 252, 2, false},   // O.K.
+    {130, 240, 200, 252, 3, false},  // Suivant
+    {210, 240, 280, 252, 4, false},  // Précéd.
 };
 
 extern const char* const buttonLabels[11];
+// clang-format off
 const char* const buttonLabels[11] = {
     "", "", "Jeu", "Scores", "R\x8Agles", "Pause", "Quitter", "", "  O.K.", "Suivant", "Pr\x82" "c\x82" "d.",
 };
+// clang-format on
 
 MenuButton buttonTable[11];
 
