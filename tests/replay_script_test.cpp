@@ -99,9 +99,16 @@ TEST(ReplayScript, InputCallsPlayTheLinesUpToTheNextMouseLine) {
 
 TEST(ReplayScript, GetKeyGoesThroughMouseLinesUntilAKeyArrives) {
     HeadlessReset();
-    Load("move 5 5\npress 9 9\nkey 66\nmove 1 1\n");
+    Load("move 5 5\npress 9 9\nkey 66\nwait 3\nmove 1 1\n");
     EXPECT_EQ(GetKey(), 'B');
+    EXPECT_EQ(ReadClock().second, 0);  // it stops at the key
     EXPECT_EQ(Read(), (Reading{0, 1, 1}));
+    EXPECT_EQ(ReadClock().second, 3);
+    // With keys before the next reading, all the lines up to it are played first.
+    Load("text ab\nwait 3\nmove 2 2\n");
+    EXPECT_EQ(GetKey(), 'a');
+    EXPECT_EQ(ReadClock().second, 6);
+    EXPECT_EQ(Read(), (Reading{0, 2, 2}));
 }
 
 TEST(ReplayScript, AUsedUpScriptActsAsAClosedWindow) {

@@ -18,6 +18,7 @@ int64_t clockMilliseconds = startOfDay;
 int16_t lastX = 0, lastY = 0;
 int bandSteps = 0;
 int failedShots = 0;
+int keysTyped = 0;
 
 void Advance(int64_t milliseconds) { clockMilliseconds = (clockMilliseconds + milliseconds) % millisecondsPerDay; }
 
@@ -25,6 +26,7 @@ void CarryOut(const ScriptStep& step) {
     switch (step.kind) {
     case ScriptStep::Keys:
         for (const char c : step.text) PushKey(static_cast<uint8_t>(c));
+        keysTyped += static_cast<int>(step.text.size());
         break;
     case ScriptStep::Wait:
         Advance(step.milliseconds);
@@ -103,13 +105,16 @@ void BackendPollKeys() {
 
 void BackendWaitKey() {
     Advance(1);
-    while (!steps.empty()) {
+    const int before = keysTyped;
+    CarryOutUntilMouse();
+    // Nothing typed before the next reading: the script goes on, readings included, until a
+    // key comes, as a player would move the mouse about before typing.
+    while (keysTyped == before && !steps.empty()) {
         const ScriptStep step = steps.front();
         steps.pop_front();
         CarryOut(step);
-        if (step.kind == ScriptStep::Keys) return;
     }
-    closeRequested = true;
+    if (keysTyped == before) closeRequested = true;
 }
 
 ClockReading BackendReadClock() {
