@@ -24,6 +24,9 @@ struct Screen {
     uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * screenWidth + x]; }
     bool operator==(const Screen&) const = default;
 };
+inline void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << "a screen whose pixel (0, 0) is " << int{screen.At(0, 0)};
+}
 
 // How many pixels differ between the screen now and an earlier one.
 inline int PixelsChangedSince(const Screen& before) {
