@@ -1,0 +1,36 @@
+# The game's data files, built from the sources in assets/: the picture file zantel.vmx
+# (packed from indexed PNG files) and the rules text reglzant.dta (UTF-8 turned into code
+# page 437 with CR LF line ends). Both land in build/data/, where ./play picks them up.
+
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/screens/notice.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS "ZANTEL_VERSION=\"${PROJECT_VERSION}\"")
+
+add_executable(zantel-vmx tools/vmx.cpp)
+target_link_libraries(zantel-vmx PRIVATE zantel_headless zantel_game)
+
+set(ZANTEL_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+set(ZANTEL_PICTURES
+  ${CMAKE_SOURCE_DIR}/assets/title.png
+  ${CMAKE_SOURCE_DIR}/assets/rope1.png
+  ${CMAKE_SOURCE_DIR}/assets/rope2.png
+  ${CMAKE_SOURCE_DIR}/assets/rope3.png
+  ${CMAKE_SOURCE_DIR}/assets/win.png
+  ${CMAKE_SOURCE_DIR}/assets/lose.png)
+
+add_custom_command(OUTPUT ${ZANTEL_DATA_DIR}/zantel.vmx
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANTEL_DATA_DIR}
+  COMMAND zantel-vmx pack ${ZANTEL_DATA_DIR}/zantel.vmx ${ZANTEL_PICTURES}
+  DEPENDS zantel-vmx ${ZANTEL_PICTURES}
+  COMMENT "Packing the pictures into zantel.vmx")
+add_custom_command(OUTPUT ${ZANTEL_DATA_DIR}/reglzant.dta
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANTEL_DATA_DIR}
+  COMMAND zantel-vmx rules ${CMAKE_SOURCE_DIR}/assets/regles.txt ${ZANTEL_DATA_DIR}/reglzant.dta
+  DEPENDS zantel-vmx ${CMAKE_SOURCE_DIR}/assets/regles.txt
+  COMMENT "Converting the rules to code page 437")
+add_custom_target(zantel-data ALL DEPENDS ${ZANTEL_DATA_DIR}/zantel.vmx ${ZANTEL_DATA_DIR}/reglzant.dta)
+
+if(TARGET zantel-tests)
+  # The tests run the tool itself on the shipped pictures.
+  add_dependencies(zantel-tests zantel-vmx)
+  target_compile_definitions(zantel-tests PRIVATE ZANTEL_VMX_TOOL="$<TARGET_FILE:zantel-vmx>")
+endif()
