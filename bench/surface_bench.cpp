@@ -11,7 +11,8 @@ namespace {
 
 void Scatter() {
     for (int y = 0; y < screenHeight; ++y)
-        for (int x = 0; x < screenWidth; ++x) surfacePixels[y][x] = static_cast<uint8_t>((x * 7 + y * 3) % 16);
+        for (int x = 0; x < screenWidth; ++x)
+            surfacePixels[y][x] = static_cast<uint8_t>((x * 7 + y * 3) % 16);
 }
 
 void ConvertToFrame(benchmark::State& run) {

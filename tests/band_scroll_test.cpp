@@ -49,8 +49,8 @@ TEST(BandScroll, CopiesWholeByteColumnsAndLeavesTheRowsBehind) {
         {32, 60, 232, 100, -26, 32, 239},  // a move larger than a row
     };
     for (const BandCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "ScrollBand(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2
-                                          << ", " << c.dy << ")");
+        SCOPED_TRACE(::testing::Message() << "ScrollBand(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", "
+                                          << c.y2 << ", " << c.dy << ")");
         FillPattern();
         ScrollBand(c.x1, c.y1, c.x2, c.y2, c.dy);
         EXPECT_EQ(WrongPixels(c.left, c.right, c.y1, c.y2, c.dy), 0);

@@ -34,7 +34,8 @@ protected:
             const char block[] = {36, 0, 7, 0, 7, 0};
             file.write(block, sizeof block);
             for (int row = 0; row < 8; ++row)
-                for (int plane = 0; plane < 4; ++plane) file.put(static_cast<char>(plane == 3 ? 0xFF : picture << 4));
+                for (int plane = 0; plane < 4; ++plane)
+                    file.put(static_cast<char>(plane == 3 ? 0xFF : picture << 4));
         }
         HeadlessReset();
     }

@@ -1,20 +1,21 @@
 // The PC services the game stands on: the mouse driver's show level, the keyboard buffer,
 // the random generator, the clock and the text screen.
+#include "platform/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
 
 TEST(PlatformMouse, ShowLevelNestsAndNeverRisesAboveZero) {
     struct Step {
         char call;  // r reset, s show, h hide
         int level;
     };
-    const Step steps[] = {{'r', -1}, {'s', 0}, {'s', 0}, {'h', -1}, {'h', -2}, {'s', -1},
-                          {'s', 0},  {'h', -1}, {'r', -1}, {'s', 0}, {'r', -1}};
+    const Step steps[] = {{'r', -1}, {'s', 0},  {'s', 0},  {'h', -1}, {'h', -2}, {'s', -1},
+                          {'s', 0},  {'h', -1}, {'r', -1}, {'s', 0},  {'r', -1}};
     for (const Step& step : steps) {
         if (step.call == 'r') {
             EXPECT_NE(MouseReset(), 0);

@@ -43,12 +43,12 @@ int ClockHundredths() {
 
 TEST(ReplayScript, MalformedLinesAreRefusedWithTheirNumberAndNothingIsQueued) {
     const char* const bad[] = {
-        "jump 1 2",      "move 640 0",      "move 0 350",    "move -1 0",    "move 1",
-        "move 1 2 3",    "move x 2",        "press 1 1 0",   "press 1 1 8",  "press 1",
-        "release 1 1 1", "click 1 2 3",     "drag 1 2 3",    "drag 0 0 0 999", "key",
-        "key 256",       "key -1",          "key 4x",        "wait",         "wait -1",
-        "wait 1.2.3",    "wait abc",        "wait 1 2",      "clock 24 0 0 0", "clock 1 60 0 0",
-        "clock 1 2 3",   "clock 1 2 3 100", "text",          "text €",       "shot",
+        "jump 1 2",      "move 640 0",      "move 0 350",  "move -1 0",      "move 1",
+        "move 1 2 3",    "move x 2",        "press 1 1 0", "press 1 1 8",    "press 1",
+        "release 1 1 1", "click 1 2 3",     "drag 1 2 3",  "drag 0 0 0 999", "key",
+        "key 256",       "key -1",          "key 4x",      "wait",           "wait -1",
+        "wait 1.2.3",    "wait abc",        "wait 1 2",    "clock 24 0 0 0", "clock 1 60 0 0",
+        "clock 1 2 3",   "clock 1 2 3 100", "text",        "text €",         "shot",
         "MOVE 1 2",
     };
     for (const char* line : bad) {
@@ -63,8 +63,9 @@ TEST(ReplayScript, MalformedLinesAreRefusedWithTheirNumberAndNothingIsQueued) {
 
 TEST(ReplayScript, CommentsBlankLinesAndSpacingAreAccepted) {
     HeadlessReset();
-    Load("# start\n\n   \n  move 1 2   # where the title is\r\n\tkey 65 66  \nwait 0.25\nclock 9 5 0 0\n"
-         "text a # b \n");
+    Load(
+        "# start\n\n   \n  move 1 2   # where the title is\r\n\tkey 65 66  \nwait 0.25\nclock 9 5 0 0\n"
+        "text a # b \n");
     EXPECT_EQ(Read(), (Reading{0, 1, 2}));
     EXPECT_EQ(GetKey(), 'A');
     EXPECT_EQ(GetKey(), 'B');
@@ -76,7 +77,7 @@ TEST(ReplayScript, ClickAndDragExpandIntoReadings) {
     HeadlessReset();
     Load("click 60 10\ndrag 0 0 100 40\npress 5 6 3\nrelease 7 8\n");
     const std::vector<Reading> expected = {
-        {1, 60, 10}, {0, 60, 10},                                                  // click
+        {1, 60, 10}, {0, 60, 10},                                                        // click
         {1, 0, 0},   {1, 25, 10}, {1, 50, 20}, {1, 75, 30}, {1, 100, 40}, {0, 100, 40},  // drag
         {3, 5, 6},   {0, 7, 8},
     };
@@ -131,7 +132,7 @@ TEST(ReplayScript, TheClockMovesOneMillisecondPerInputCallPlusEveryWait) {
     EXPECT_EQ(ClockHundredths(), 10 * 360000 + 150);
     Read();
     EXPECT_EQ(ClockHundredths(), 10 * 360000 + 151);  // 1.510 s
-    Read();  // 1 ms and a wait of 4.9 ms, rounded to 5
+    Read();                                           // 1 ms and a wait of 4.9 ms, rounded to 5
     EXPECT_EQ(ClockHundredths(), 10 * 360000 + 151);
     KeyWaiting();  // plays the clock line
     EXPECT_EQ(ClockHundredths(), 8639999);
@@ -142,8 +143,8 @@ TEST(ReplayScript, TheClockMovesOneMillisecondPerInputCallPlusEveryWait) {
 }
 
 TEST(ReplayScript, ShotsWriteThePictureAndReportTheOnesThatFail) {
-    const std::filesystem::path directory = std::filesystem::temp_directory_path() /
-                                            ("zantel-shots-" + std::to_string(::getpid()));
+    const std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("zantel-shots-" + std::to_string(::getpid()));
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     const std::string first = (directory / "a.png").string(), second = (directory / "b.png").string();
@@ -152,7 +153,8 @@ TEST(ReplayScript, ShotsWriteThePictureAndReportTheOnesThatFail) {
     for (int colour = 0; colour < 16; ++colour) SetPaletteEntry(colour, colour * 4, 63 - colour * 4, colour);
     SetFillColour(9);
     FillBar(10, 10, 200, 100);
-    Load("shot " + first + "\nshot " + second + "\nshot " + (directory / "missing" / "c.png").string() + "\n");
+    Load("shot " + first + "\nshot " + second + "\nshot " + (directory / "missing" / "c.png").string() +
+         "\n");
     KeyWaiting();
     CloseSurface();
     EXPECT_EQ(HeadlessFailedShots(), 1);

@@ -34,8 +34,8 @@ protected:
     // Runs the tool in the test's directory; returns its exit status.
     int Replay(const std::string& script) {
         std::ofstream(directory / "script.txt") << script;
-        const std::string command = "cd '" + directory.string() + "' && '" + ZANTEL_REPLAY_TOOL +
-                                    "' script.txt 2> errors.txt";
+        const std::string command =
+            "cd '" + directory.string() + "' && '" + ZANTEL_REPLAY_TOOL + "' script.txt 2> errors.txt";
         const int result = std::system(command.c_str());
         return WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     }

@@ -47,22 +47,23 @@ struct BoxCase {
 };
 
 const BoxCase boxCases[] = {
-    {10, 20, 30, 25, 10, 20, 30, 25},         // inside
-    {30, 25, 10, 20, 10, 20, 30, 25},         // corners given the other way round
-    {5, 5, 5, 5, 5, 5, 5, 5},                 // one pixel
-    {-10, -4, 3, 2, 0, 0, 3, 2},              // over the top-left corner
-    {630, 340, 700, 400, 630, 340, 639, 349}, // over the bottom-right corner
-    {0, 0, 639, 349, 0, 0, 639, 349},         // the whole screen
-    {640, 0, 700, 10, 1, 0, 0, 0},            // right of the screen
-    {0, 350, 10, 360, 1, 0, 0, 0},            // below the screen
-    {-20, -20, -1, -1, 1, 0, 0, 0},           // above and left
+    {10, 20, 30, 25, 10, 20, 30, 25},          // inside
+    {30, 25, 10, 20, 10, 20, 30, 25},          // corners given the other way round
+    {5, 5, 5, 5, 5, 5, 5, 5},                  // one pixel
+    {-10, -4, 3, 2, 0, 0, 3, 2},               // over the top-left corner
+    {630, 340, 700, 400, 630, 340, 639, 349},  // over the bottom-right corner
+    {0, 0, 639, 349, 0, 0, 639, 349},          // the whole screen
+    {640, 0, 700, 10, 1, 0, 0, 0},             // right of the screen
+    {0, 350, 10, 360, 1, 0, 0, 0},             // below the screen
+    {-20, -20, -1, -1, 1, 0, 0, 0},            // above and left
 };
 
 }  // namespace
 
 TEST(Surface, FillBarFillsTheClippedRectangleAndNothingElse) {
     for (const BoxCase& c : boxCases) {
-        SCOPED_TRACE(::testing::Message() << "FillBar(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "FillBar(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")");
         ClearTo(1);
         SetFillColour(12);
         SetDrawColour(5);  // a fill has no outline
@@ -73,8 +74,8 @@ TEST(Surface, FillBarFillsTheClippedRectangleAndNothingElse) {
 
 TEST(Surface, DrawRectangleDrawsTheFourEdgesClipped) {
     for (const BoxCase& c : boxCases) {
-        SCOPED_TRACE(::testing::Message() << "DrawRectangle(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2
-                                          << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "DrawRectangle(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")");
         ClearTo(0);
         SetDrawColour(9);
         DrawRectangle(c.x1, c.y1, c.x2, c.y2);
@@ -103,12 +104,13 @@ TEST(Surface, DrawLineFollowsBresenhamWithBothEnds) {
         {0, 0, 7, 3, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}}},
         {7, 3, 0, 0, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}}},
         {1, 0, 3, 7, {{1, 0}, {1, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {3, 6}, {3, 7}}},
-        {-3, -3, 2, 2, {{0, 0}, {1, 1}, {2, 2}}},                  // clipped at the top-left
-        {637, 347, 642, 352, {{637, 347}, {638, 348}, {639, 349}}}, // clipped at the bottom-right
+        {-3, -3, 2, 2, {{0, 0}, {1, 1}, {2, 2}}},                    // clipped at the top-left
+        {637, 347, 642, 352, {{637, 347}, {638, 348}, {639, 349}}},  // clipped at the bottom-right
         {650, 10, 700, 20, {}},                                      // wholly outside
     };
     for (const LineCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "DrawLine(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "DrawLine(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")");
         ClearTo(0);
         SetDrawColour(14);
         DrawLine(c.x1, c.y1, c.x2, c.y2);
@@ -121,7 +123,8 @@ TEST(Surface, DrawLineFollowsBresenhamWithBothEnds) {
 // choice, a line has one pixel per step along its longer axis, ends on both end points and
 // never strays half a pixel or more from the ideal line.
 TEST(Surface, DrawLineStaysOnTheIdealLine) {
-    const int ends[][4] = {{10, 10, 50, 23}, {50, 23, 10, 10}, {100, 5, 90, 60}, {200, 200, 260, 170}, {4, 40, 0, 38}};
+    const int ends[][4] = {
+        {10, 10, 50, 23}, {50, 23, 10, 10}, {100, 5, 90, 60}, {200, 200, 260, 170}, {4, 40, 0, 38}};
     for (const auto& e : ends) {
         SCOPED_TRACE(::testing::Message() << e[0] << ", " << e[1] << " to " << e[2] << ", " << e[3]);
         ClearTo(0);
@@ -204,7 +207,8 @@ TEST(Surface, CaptureThenPasteElsewhereCopiesThePixels) {
     CaptureImage(13, 40, 93, 66, buffer.data());
     PasteImage(301, 203, buffer.data());
     EXPECT_TRUE(ScreenIs([](int x, int y) {
-        return x >= 301 && x <= 381 && y >= 203 && y <= 229 ? Pattern(x - 301 + 13, y - 203 + 40) : Pattern(x, y);
+        return x >= 301 && x <= 381 && y >= 203 && y <= 229 ? Pattern(x - 301 + 13, y - 203 + 40)
+                                                            : Pattern(x, y);
     }));
 }
 
@@ -218,9 +222,9 @@ TEST(Surface, PasteRefusesAnImageOffTheLeftTopOrRightAndDropsRowsBelowTheScreen)
         bool drawn;
     };
     const PasteCase cases[] = {
-        {0, 0, true},      {-1, 0, false},   {0, -1, false},     {620, 10, true},
-        {621, 10, false},  {700, 10, false}, {100, 320, true},   {100, 349, true},
-        {100, 350, true},  // wholly below: nothing to show, nothing refused
+        {0, 0, true},     {-1, 0, false},   {0, -1, false},   {620, 10, true},  {621, 10, false},
+        {700, 10, false}, {100, 320, true}, {100, 349, true}, {100, 350, true},  // wholly below: nothing to
+                                                                                 // show, nothing refused
     };
     for (const PasteCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "PasteImage at " << c.x << ", " << c.y);

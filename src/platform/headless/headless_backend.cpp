@@ -20,7 +20,9 @@ int bandSteps = 0;
 int failedShots = 0;
 int keysTyped = 0;
 
-void Advance(int64_t milliseconds) { clockMilliseconds = (clockMilliseconds + milliseconds) % millisecondsPerDay; }
+void Advance(int64_t milliseconds) {
+    clockMilliseconds = (clockMilliseconds + milliseconds) % millisecondsPerDay;
+}
 
 void CarryOut(const ScriptStep& step) {
     switch (step.kind) {
@@ -69,10 +71,13 @@ void HeadlessReset() {
     closeRequested = false;
 }
 
-bool HeadlessLoadScript(const std::string& script, std::string& error) { return ParseScript(script, steps, error); }
+bool HeadlessLoadScript(const std::string& script, std::string& error) {
+    return ParseScript(script, steps, error);
+}
 
 void HeadlessSetClock(ClockReading reading) {
-    clockMilliseconds = ((reading.hour * 60LL + reading.minute) * 60 + reading.second) * 1000 + reading.hundredths * 10LL;
+    clockMilliseconds =
+        ((reading.hour * 60LL + reading.minute) * 60 + reading.second) * 1000 + reading.hundredths * 10LL;
 }
 
 int HeadlessBandSteps() { return bandSteps; }

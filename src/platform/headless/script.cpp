@@ -32,7 +32,8 @@ bool ReadSeconds(const std::string& word, int64_t& milliseconds) {
         if (c < '0' || c > '9') return false;
     milliseconds = whole.empty() ? 0 : std::stoll(whole) * 1000;
     int64_t scale = 100;
-    for (size_t i = 0; i < fraction.size() && i < 3; ++i, scale /= 10) milliseconds += (fraction[i] - '0') * scale;
+    for (size_t i = 0; i < fraction.size() && i < 3; ++i, scale /= 10)
+        milliseconds += (fraction[i] - '0') * scale;
     if (fraction.size() > 3 && fraction[3] >= '5') ++milliseconds;
     return true;
 }
@@ -78,8 +79,8 @@ std::string ParseLine(const std::string& raw, std::deque<ScriptStep>& out) {
         return "";
     }
     if (command == "shot") {
-        const size_t nameStart = commandEnd == std::string::npos ? std::string::npos
-                                                                 : line.find_first_not_of(" \t", commandEnd);
+        const size_t nameStart =
+            commandEnd == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", commandEnd);
         if (nameStart == std::string::npos) return "shot needs a file name";
         std::string name = line.substr(nameStart);
         name.erase(name.find_last_not_of(" \t") + 1);
@@ -108,7 +109,8 @@ std::string ParseLine(const std::string& raw, std::deque<ScriptStep>& out) {
         }
         out.push_back(step);
     } else if (command == "move" || command == "release" || command == "click") {
-        if (arguments != 2 || !ReadPoints(words, 1, 1, values)) return command + " needs X 0..639 and Y 0..349";
+        if (arguments != 2 || !ReadPoints(words, 1, 1, values))
+            return command + " needs X 0..639 and Y 0..349";
         if (command == "click") out.push_back(MouseStep(1, values[0], values[1]));
         out.push_back(MouseStep(0, values[0], values[1]));
     } else if (command == "press") {
