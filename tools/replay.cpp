@@ -9,9 +9,24 @@
 #include "frame/frame.h"
 #include "platform/headless/headless.h"
 
+static const char usage[] =
+    "usage: zantel-replay SCRIPT\n"
+    "Runs the game in this directory on SCRIPT, one command a line ('#' starts a comment):\n"
+    "  key N...          key codes 0..255 (key 0 59: a key without a character, then its scan code)\n"
+    "  text UTF8         the rest of the line, typed in code page 437\n"
+    "  move X Y          a mouse reading with no button (X 0..639, Y 0..349)\n"
+    "  press X Y [B]     a reading with buttons B (1 left, 2 right, 4 middle; default 1)\n"
+    "  release X Y       a reading with no button\n"
+    "  click X Y         press, then release\n"
+    "  drag X1 Y1 X2 Y2  press, four moves with the button held, release\n"
+    "  wait SECONDS      the clock goes on (decimal)\n"
+    "  clock H M S C     sets the clock (it starts at 10:00:00.00)\n"
+    "  shot FILE.png     writes the screen as a 640 x 350 PNG\n"
+    "Exit status: the game's; 2 for a script that cannot be read; 3 when a shot was not written.\n";
+
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: zantel-replay SCRIPT\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     std::ifstream file(argv[1], std::ios::binary);

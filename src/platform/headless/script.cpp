@@ -152,7 +152,9 @@ std::string ParseLine(const std::string& raw, std::deque<ScriptStep>& out) {
 
 bool ParseScript(const std::string& script, std::deque<ScriptStep>& steps, std::string& error) {
     std::deque<ScriptStep> parsed;
-    std::istringstream in(script);
+    // Editors on some systems begin a UTF-8 file with a byte-order mark; it is not a command.
+    const bool marked = script.rfind("\xEF\xBB\xBF", 0) == 0;
+    std::istringstream in(marked ? script.substr(3) : script);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
