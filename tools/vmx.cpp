@@ -159,9 +159,17 @@ int Unpack(const std::string& input, const std::string& directory) {
         const int width = (picture[0] | picture[1] << 8) + 1;
         const int height = (picture[2] | picture[3] << 8) + 1;
         const int rowBytes = (width + 7) / 8;
+        // A palette of exactly the game's 16 colours, so that what unpack writes packs again.
         SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8);
         if (image == nullptr) return Fail(SDL_GetError());
-        SDL_SetPaletteColors(image->format->palette, colours, 0, 16);
+        SDL_Palette* palette = SDL_AllocPalette(16);
+        if (palette == nullptr) {
+            SDL_FreeSurface(image);
+            return Fail(SDL_GetError());
+        }
+        SDL_SetPaletteColors(palette, colours, 0, 16);
+        SDL_SetSurfacePalette(image, palette);
+        SDL_FreePalette(palette);  // the surface keeps its own reference
         const uint8_t* rows = picture + 4;
         for (int y = 0; y < height; ++y, rows += 4 * rowBytes) {
             uint8_t* line = static_cast<uint8_t*>(image->pixels) + y * image->pitch;

@@ -1,0 +1,157 @@
+// Reading the picture file: six blocks of a length and a planar picture, checked whole
+// before anything is drawn.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "screens/screens.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A picture of the given size whose pixel (x, y) has colour (x + y) mod 16.
+Bytes Picture(int width, int height) {
+    const int rowBytes = (width + 7) / 8;
+    Bytes picture = {static_cast<uint8_t>(width - 1), static_cast<uint8_t>((width - 1) >> 8),
+                     static_cast<uint8_t>(height - 1), static_cast<uint8_t>((height - 1) >> 8)};
+    for (int y = 0; y < height; ++y)
+        for (int plane = 3; plane >= 0; --plane) {
+            Bytes bits(rowBytes, 0);
+            for (int x = 0; x < width; ++x)
+                if ((x + y) % 16 >> plane & 1) bits[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            picture.insert(picture.end(), bits.begin(), bits.end());
+        }
+    return picture;
+}
+
+void AddBlock(Bytes& file, const Bytes& picture, size_t announced) {
+    file.push_back(static_cast<uint8_t>(announced));
+    file.push_back(static_cast<uint8_t>(announced >> 8));
+    file.insert(file.end(), picture.begin(), picture.end());
+}
+void AddBlock(Bytes& file, const Bytes& picture) { AddBlock(file, picture, picture.size()); }
+
+// The six pictures of a good file: a 20 x 6 title, then five pictures of other sizes.
+std::vector<Bytes> SixPictures() {
+    return {Picture(20, 6), Picture(40, 24), Picture(9, 3), Picture(1, 1), Picture(17, 5), Picture(8, 2)};
+}
+
+Bytes GoodFile() {
+    Bytes file;
+    for (const Bytes& picture : SixPictures()) AddBlock(file, picture);
+    return file;
+}
+
+class PictureFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = fs::current_path();
+        directory = fs::temp_directory_path() /
+                    ("zantel-pictures-" + std::to_string(getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        fs::current_path(directory);
+        HeadlessReset();
+        OpenSurface();
+        for (Bytes& picture : pictures) picture.clear();
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(directory);
+    }
+    static void Write(const Bytes& bytes) {
+        std::ofstream("zantel.vmx", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // Loads and expects a stop that names the picture file, with nothing drawn.
+    static void ExpectStop(const Bytes& bytes, const std::string& why) {
+        Write(bytes);
+        try {
+            LoadPictures();
+            ADD_FAILURE() << why << ": loaded";
+        } catch (const RunTimeFailure& failure) {
+            EXPECT_NE(failure.message.find("zantel.vmx"), std::string::npos) << why << ": " << failure.message;
+        }
+        EXPECT_EQ(surfacePixels[141][26], 0) << why << ": the title was drawn";
+    }
+
+    fs::path previous, directory;
+};
+
+TEST_F(PictureFile, LoadsTitleAndKeepsFivePicturesIgnoringBytesAfterTheSixthBlock) {
+    Bytes file = GoodFile();
+    file.insert(file.end(), {0xFF, 0xFF, 0x12, 0x34, 0x56});
+    Write(file);
+    LoadPictures();
+
+    const std::vector<Bytes> expected = SixPictures();
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(pictures[i], expected[i]) << "picture " << i;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(surfacePixels[140 + y][25 + x], (x + y) % 16) << x << ", " << y;
+    EXPECT_EQ(surfacePixels[140][45], 0);  // right of the title
+    EXPECT_EQ(surfacePixels[146][25], 0);  // below it
+    EXPECT_EQ(pointerLevel, -1);
+}
+
+TEST_F(PictureFile, FaultyFilesStopWithARunTimeErrorNamingTheFile) {
+    const std::vector<Bytes> six = SixPictures();
+    Bytes truncatedLast = GoodFile();
+    truncatedLast.resize(truncatedLast.size() - 1);
+    Bytes fiveBlocks;
+    for (int i = 0; i < 5; ++i) AddBlock(fiveBlocks, six[i]);
+    Bytes halfALength = fiveBlocks;
+    halfALength.push_back(8);
+    // A block of 11 bytes whose header announces a 9 x 3 picture of 28 bytes.
+    Bytes lyingHeader;
+    for (int i = 0; i < 6; ++i) {
+        Bytes picture = six[i];
+        if (i == 2) picture.resize(11);
+        AddBlock(lyingHeader, picture);
+    }
+    // The title block holds 3 bytes, too few for a header; the rest of the file is good.
+    Bytes shortBlock;
+    AddBlock(shortBlock, {0, 0, 0});
+    for (int i = 1; i < 6; ++i) AddBlock(shortBlock, six[i]);
+    Bytes emptyBlock;
+    AddBlock(emptyBlock, {});
+    for (int i = 1; i < 6; ++i) AddBlock(emptyBlock, six[i]);
+    // A length that reaches past the end of the whole file.
+    Bytes hugeLength;
+    AddBlock(hugeLength, six[0], 0xFFFF);
+
+    const struct {
+        const char* why;
+        Bytes bytes;
+    } cases[] = {
+        {"truncated last block", truncatedLast}, {"only five blocks", fiveBlocks},
+        {"half a length word", halfALength},     {"header announces more rows", lyingHeader},
+        {"block shorter than a header", shortBlock}, {"empty block", emptyBlock},
+        {"length past the end", hugeLength},     {"empty file", {}},
+    };
+    for (const auto& c : cases) ExpectStop(c.bytes, c.why);
+}
+
+TEST_F(PictureFile, MissingFileStops) {
+    EXPECT_THROW(LoadPictures(), RunTimeFailure);
+}
+
+TEST_F(PictureFile, RepeatedSetUpsReuseThePictureBuffers) {
+    Write(GoodFile());
+    LoadPictures();
+    const uint8_t* kept[6];
+    for (int i = 1; i <= 5; ++i) kept[i] = pictures[i].data();
+    for (int run = 0; run < 20; ++run) LoadPictures();
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(pictures[i].data(), kept[i]) << "picture " << i;
+}
+
+}  // namespace
