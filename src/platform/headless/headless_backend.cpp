@@ -76,8 +76,9 @@ bool HeadlessLoadScript(const std::string& script, std::string& error) {
 }
 
 void HeadlessSetClock(ClockReading reading) {
-    clockMilliseconds =
+    const int64_t milliseconds =
         ((reading.hour * 60LL + reading.minute) * 60 + reading.second) * 1000 + reading.hundredths * 10LL;
+    clockMilliseconds = milliseconds % millisecondsPerDay;
 }
 
 int HeadlessBandSteps() { return bandSteps; }
