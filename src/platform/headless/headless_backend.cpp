@@ -36,7 +36,7 @@ void CarryOut(const ScriptStep& step) {
     case ScriptStep::Shot:
         if (!SaveScreenPng(step.text)) {
             ++failedShots;
-            std::fprintf(stderr, "cannot write the shot %s\n", step.text.c_str());
+            std::fprintf(stderr, "zantel-replay: cannot write the shot %s\n", step.text.c_str());
         }
         break;
     case ScriptStep::SetClock:
