@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,13 +66,24 @@ TEST(Notice, AClosedWindowEndsTheWait) {
     EXPECT_EQ(now.second, 0);
 }
 
-// The foot of the title screen on a black screen: which pixels a set-up lights.
+// The foot of the title screen on a black screen: which pixels a set-up lights. Each test
+// runs in a directory of its own.
 class TitleFoot : public ::testing::Test {
 protected:
     void SetUp() override {
+        previous = fs::current_path();
+        directory =
+            fs::temp_directory_path() / ("zantel-title-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        fs::current_path(directory);
         HeadlessReset();
         OpenSurface();
-        pointerLevel = -1;
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(directory);
     }
     // Checks that every lit pixel has the colour and lies in the rectangle, and that some do.
     static void ExpectLitOnlyIn(int colour, int x1, int y1, int x2, int y2) {
@@ -86,29 +96,26 @@ protected:
             }
         EXPECT_GT(lit, 0) << "colour " << colour;
     }
+
+    fs::path previous, directory;
 };
 
 TEST_F(TitleFoot, StartPromptLiesInItsRowInColourTen) {
     DrawStartPrompt();
     ExpectLitOnlyIn(10, 10, 340, 377, 347);
     for (int y = 0; y < screenHeight; ++y)
-        for (int x = 0; x < screenWidth; ++x) ASSERT_TRUE(surfacePixels[y][x] == 0 || surfacePixels[y][x] == 10);
+        for (int x = 0; x < screenWidth; ++x)
+            ASSERT_TRUE(surfacePixels[y][x] == 0 || surfacePixels[y][x] == 10);
     EXPECT_EQ(pointerLevel, -1);
 }
 
 TEST_F(TitleFoot, LoadPicturesWritesTheCreditLineBesideThePrompt) {
-    const fs::path previous = fs::current_path();
-    const fs::path directory = fs::temp_directory_path() / ("zantel-title-" + std::to_string(getpid()));
-    fs::create_directories(directory);
-    fs::current_path(directory);
     // Six one-pixel pictures of colour 0: the title draws nothing visible.
     {
         std::ofstream file("zantel.vmx", std::ios::binary);
         for (int i = 0; i < 6; ++i) file.write("\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00", 10);
     }
     LoadPictures();
-    fs::current_path(previous);
-    fs::remove_all(directory);
 
     ExpectLitOnlyIn(10, 10, 340, 377, 347);
     ExpectLitOnlyIn(14, 440, 340, 615, 347);

@@ -55,9 +55,9 @@ class PictureFile : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = fs::current_path();
-        directory = fs::temp_directory_path() /
-                    ("zantel-pictures-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory =
+            fs::temp_directory_path() / ("zantel-pictures-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(directory);
         fs::create_directories(directory);
         fs::current_path(directory);
@@ -80,7 +80,8 @@ protected:
             LoadPictures();
             ADD_FAILURE() << why << ": loaded";
         } catch (const RunTimeFailure& failure) {
-            EXPECT_NE(failure.message.find("zantel.vmx"), std::string::npos) << why << ": " << failure.message;
+            EXPECT_NE(failure.message.find("zantel.vmx"), std::string::npos)
+                << why << ": " << failure.message;
         }
         EXPECT_EQ(surfacePixels[141][26], 0) << why << ": the title was drawn";
     }
@@ -97,7 +98,8 @@ TEST_F(PictureFile, LoadsTitleAndKeepsFivePicturesIgnoringBytesAfterTheSixthBloc
     const std::vector<Bytes> expected = SixPictures();
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(pictures[i], expected[i]) << "picture " << i;
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 20; ++x) ASSERT_EQ(surfacePixels[140 + y][25 + x], (x + y) % 16) << x << ", " << y;
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(surfacePixels[140 + y][25 + x], (x + y) % 16) << x << ", " << y;
     EXPECT_EQ(surfacePixels[140][45], 0);  // right of the title
     EXPECT_EQ(surfacePixels[146][25], 0);  // below it
     EXPECT_EQ(pointerLevel, -1);
@@ -133,16 +135,21 @@ TEST_F(PictureFile, FaultyFilesStopWithARunTimeErrorNamingTheFile) {
         const char* why;
         Bytes bytes;
     } cases[] = {
-        {"truncated last block", truncatedLast}, {"only five blocks", fiveBlocks},
-        {"half a length word", halfALength},     {"header announces more rows", lyingHeader},
+        {"truncated last block", truncatedLast},     {"only five blocks", fiveBlocks},
+        {"half a length word", halfALength},         {"header announces more rows", lyingHeader},
         {"block shorter than a header", shortBlock}, {"empty block", emptyBlock},
-        {"length past the end", hugeLength},     {"empty file", {}},
+        {"length past the end", hugeLength},         {"empty file", {}},
     };
     for (const auto& c : cases) ExpectStop(c.bytes, c.why);
 }
 
-TEST_F(PictureFile, MissingFileStops) {
-    EXPECT_THROW(LoadPictures(), RunTimeFailure);
+TEST_F(PictureFile, MissingFileStopsNamingIt) {
+    try {
+        LoadPictures();
+        ADD_FAILURE() << "loaded";
+    } catch (const RunTimeFailure& failure) {
+        EXPECT_NE(failure.message.find("zantel.vmx"), std::string::npos) << failure.message;
+    }
 }
 
 TEST_F(PictureFile, RepeatedSetUpsReuseThePictureBuffers) {

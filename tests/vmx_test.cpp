@@ -64,8 +64,8 @@ std::vector<SDL_Color> GamePalette() {
     std::vector<SDL_Color> colours;
     for (const PaletteEntry& entry : gamePalette) {
         const uint32_t rgb = PaletteToRgb(entry);
-        colours.push_back({static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb),
-                           255});
+        colours.push_back({static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                           static_cast<uint8_t>(rgb), 255});
     }
     return colours;
 }
@@ -73,8 +73,9 @@ std::vector<SDL_Color> GamePalette() {
 class VmxTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory = fs::temp_directory_path() / ("zantel-vmx-" + std::to_string(::getpid()) + "-" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory =
+            fs::temp_directory_path() / ("zantel-vmx-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(directory);
         fs::create_directories(directory);
     }
@@ -104,7 +105,8 @@ protected:
     std::string Rules(const std::string& utf8) {
         std::ofstream(directory / "in.txt", std::ios::binary) << utf8;
         fs::remove(directory / "out.dta");
-        if (Vmx({"rules", (directory / "in.txt").string(), (directory / "out.dta").string()}) != 0) return "refused";
+        if (Vmx({"rules", (directory / "in.txt").string(), (directory / "out.dta").string()}) != 0)
+            return "refused";
         std::ifstream in(directory / "out.dta", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -125,7 +127,8 @@ TEST_F(VmxTool, PackThenUnpackGivesBackEveryShippedPicture) {
     }
     // What unpack writes is itself good input for pack.
     std::vector<fs::path> unpacked;
-    for (const char* name : shippedNames) unpacked.push_back(directory / "out" / (std::string(name) + ".png"));
+    for (const char* name : shippedNames)
+        unpacked.push_back(directory / "out" / (std::string(name) + ".png"));
     ASSERT_EQ(Pack(directory / "again.vmx", unpacked), 0);
     const auto bytes = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -140,7 +143,11 @@ TEST_F(VmxTool, TheGameShowsThePackedTitleAndRopeEndsAsDrawn) {
     fs::current_path(directory);
     HeadlessReset();
     OpenSurface();
-    LoadPictures();
+    try {
+        LoadPictures();
+    } catch (const RunTimeFailure& failure) {
+        ADD_FAILURE() << failure.message;
+    }
     fs::current_path(previous);
 
     const Indexed title = LoadIndexed(Shipped("title"));
@@ -153,7 +160,8 @@ TEST_F(VmxTool, TheGameShowsThePackedTitleAndRopeEndsAsDrawn) {
         PasteImage(0, 0, pictures[i].data());
         for (int y = 0; y < png.height; ++y)
             for (int x = 0; x < png.width; ++x)
-                ASSERT_EQ(surfacePixels[y][x], png.pixels[y * png.width + x]) << shippedNames[i] << " " << x << ", " << y;
+                ASSERT_EQ(surfacePixels[y][x], png.pixels[y * png.width + x])
+                    << shippedNames[i] << " " << x << ", " << y;
     }
 }
 
@@ -178,7 +186,8 @@ TEST_F(VmxTool, PackRefusesPicturesThatAreNotOursToShow) {
     std::vector<SDL_Color> bigPalette = palette;
     bigPalette.push_back({1, 2, 3, 255});
     SaveIndexed(directory / "good.png", 10, 10, palette, 3);
-    SaveIndexed(directory / "short-palette.png", 10, 10, std::vector<SDL_Color>(palette.begin(), palette.begin() + 4), 3);
+    SaveIndexed(directory / "short-palette.png", 10, 10,
+                std::vector<SDL_Color>(palette.begin(), palette.begin() + 4), 3);
     SaveIndexed(directory / "wrong-palette.png", 10, 10, wrongPalette, 3);
     SaveIndexed(directory / "seventeen.png", 10, 10, bigPalette, 3);
     SaveIndexed(directory / "wide.png", 616, 10, palette, 3);
@@ -199,9 +208,12 @@ TEST_F(VmxTool, PackRefusesPicturesThatAreNotOursToShow) {
         int slot;
         const char* file;
     } cases[] = {
-        {"true-colour picture", 4, "rgb.png"},   {"palette colour not the game's", 0, "wrong-palette.png"},
-        {"seventeen colours", 5, "seventeen.png"}, {"title wider than 615", 0, "wide.png"},
-        {"rope end taller than 24", 2, "tall-rope.png"}, {"missing file", 1, "none.png"},
+        {"true-colour picture", 4, "rgb.png"},
+        {"palette colour not the game's", 0, "wrong-palette.png"},
+        {"seventeen colours", 5, "seventeen.png"},
+        {"title wider than 615", 0, "wide.png"},
+        {"rope end taller than 24", 2, "tall-rope.png"},
+        {"missing file", 1, "none.png"},
     };
     for (const auto& c : cases) {
         std::vector<fs::path> inputs = sixGood;
@@ -227,7 +239,7 @@ TEST_F(VmxTool, RulesBecomeCodePage437WithCarriageReturnLineFeed) {
     EXPECT_EQ(Rules(std::string(57, 'x') + "\n"), "refused");
     EXPECT_EQ(Rules("LES R\xC3\x88GLES\n"), "refused");  // no capital E grave in code page 437
     EXPECT_EQ(Rules("un\ttab\n"), "refused");
-    EXPECT_EQ(Rules("fl\xC3\xA8" "che \xE2\x86\x92\n"), "refused");  // its code, 26, would end the text
+    EXPECT_EQ(Rules("vers la droite \xE2\x86\x92\n"), "refused");  // its code, 26, would end the text
     EXPECT_EQ(Rules("\xFF\xFE broken\n"), "refused");
 }
 

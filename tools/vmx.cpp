@@ -122,7 +122,8 @@ int Pack(const std::string& output, char** inputs) {
         const std::vector<uint8_t> picture = problem.empty() ? EncodePicture(image) : std::vector<uint8_t>();
         SDL_FreeSurface(image);
         if (!problem.empty()) return Fail(std::string(inputs[i]) + " " + problem);
-        if (picture.size() > maxPictureBytes) return Fail(std::string(inputs[i]) + " is too large for a block");
+        if (picture.size() > maxPictureBytes)
+            return Fail(std::string(inputs[i]) + " is too large for a block");
         PutWord(file, picture.size());
         file.insert(file.end(), picture.begin(), picture.end());
     }
@@ -142,7 +143,8 @@ int Unpack(const std::string& input, const std::string& directory) {
     SDL_Color colours[16];
     for (int i = 0; i < 16; ++i) {
         const uint32_t rgb = PaletteToRgb(gamePalette[i]);
-        colours[i] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb), 255};
+        colours[i] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                      static_cast<uint8_t>(rgb), 255};
     }
     size_t at = 0;
     for (const PictureRole& role : roles) {
@@ -176,11 +178,13 @@ int Unpack(const std::string& input, const std::string& directory) {
             for (int x = 0; x < width; ++x) {
                 uint8_t colour = 0;
                 for (int plane = 0; plane < 4; ++plane)
-                    if (rows[plane * rowBytes + x / 8] & 0x80 >> (x % 8)) colour |= static_cast<uint8_t>(8 >> plane);
+                    if (rows[plane * rowBytes + x / 8] & 0x80 >> (x % 8))
+                        colour |= static_cast<uint8_t>(8 >> plane);
                 line[x] = colour;
             }
         }
-        const std::string path = (std::filesystem::path(directory) / (std::string(role.name) + ".png")).string();
+        const std::string path =
+            (std::filesystem::path(directory) / (std::string(role.name) + ".png")).string();
         const bool saved = IMG_SavePNG(image, path.c_str()) == 0;
         SDL_FreeSurface(image);
         if (!saved) return Fail("cannot write " + path);

@@ -7,6 +7,7 @@
 namespace {
 
 // Rows 8 to 22 of the text screen, one line each; accents are code page 437 bytes.
+// clang-format off
 const char* const noticeLines[] = {
     "ZANTEL",
     "Un jeu de r\x82" "flexion : prolongez les cordes qui pendent au-dessus du plateau.",
@@ -24,6 +25,7 @@ const char* const noticeLines[] = {
     "",
     "Appuyez sur une touche pour continuer",
 };
+// clang-format on
 
 }  // namespace
 
@@ -35,6 +37,7 @@ void ShowNotice() {
     // The key that ends the wait stays in the buffer for the title screen, where Escape
     // ends the program. A closed window ends the wait too: nobody is left to read it.
     while (!KeyWaiting() && !closeRequested &&
-           ElapsedSince(segmentStart.hour, segmentStart.minute, segmentStart.second, segmentStart.hundredths) <= 10.0) {
+           ElapsedSince(segmentStart.hour, segmentStart.minute, segmentStart.second,
+                        segmentStart.hundredths) <= 10.0) {
     }
 }

@@ -24,7 +24,8 @@ struct Block {
 void FindBlocks(const std::vector<uint8_t>& file, Block (&blocks)[blockCount]) {
     size_t at = 0;
     for (int i = 0; i < blockCount; ++i) {
-        if (file.size() - at < 2) RunTimeError(pictureFile, "fin de fichier avant l'image " + std::to_string(i));
+        if (file.size() - at < 2)
+            RunTimeError(pictureFile, "fin de fichier avant l'image " + std::to_string(i));
         const size_t length = file[at] | file[at + 1] << 8;
         at += 2;
         if (file.size() - at < length)
