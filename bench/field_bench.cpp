@@ -62,7 +62,8 @@ static void RandomPlay(benchmark::State& run) {
         completions += HeadlessBandSteps() != steps;
     }
     run.SetItemsProcessed(drops);
-    run.counters["completions/drop"] = drops ? static_cast<double>(completions) / static_cast<double>(drops) : 0;
+    run.counters["completions/drop"] =
+        drops ? static_cast<double>(completions) / static_cast<double>(drops) : 0;
 }
 BENCHMARK(RandomPlay);
 

@@ -8,7 +8,8 @@ protected:
         FieldTest::SetUp();
         // A screen where every pixel tells where it was, so a misplaced restore shows.
         for (int y = 0; y < screenHeight; ++y)
-            for (int x = 0; x < screenWidth; ++x) surfacePixels[y][x] = static_cast<uint8_t>((x * 7 + y * 3) % 16);
+            for (int x = 0; x < screenWidth; ++x)
+                surfacePixels[y][x] = static_cast<uint8_t>((x * 7 + y * 3) % 16);
         nextPiece = straight1;
     }
 };

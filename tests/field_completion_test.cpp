@@ -113,7 +113,13 @@ TEST_F(FieldCompletion, PatternPaceFollowsTheScoreBeforeTheCompletion) {
 
 TEST_F(FieldCompletion, SixPatternsWithTheirTopColours) {
     const int16_t topOf[7][5] = {
-        {}, {2, 1, 1, 1, 2}, {2, 1, 1, 2, 1}, {1, 2, 2, 1, 1}, {1, 2, 1, 1, 2}, {1, 1, 2, 2, 1}, {1, 2, 1, 2, 1},
+        {},
+        {2, 1, 1, 1, 2},
+        {2, 1, 1, 2, 1},
+        {1, 2, 2, 1, 1},
+        {1, 2, 1, 1, 2},
+        {1, 1, 2, 2, 1},
+        {1, 2, 1, 2, 1},
     };
     for (int p = 1; p <= 6; ++p) {
         int straights = 0, crossings = 0;

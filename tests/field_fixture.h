@@ -70,7 +70,8 @@ protected:
     static void FillScreen(int colour) { std::memset(surfacePixels, colour, sizeof surfacePixels); }
     static void Put(int column, int row, Piece piece) {
         boardCells[column + row * columnCount] = piece;
-        if (piece.kind == Crossing) boardCells[column + 1 + row * columnCount] = {CrossingRight, piece.colourB, piece.colourA};
+        if (piece.kind == Crossing)
+            boardCells[column + 1 + row * columnCount] = {CrossingRight, piece.colourB, piece.colourA};
     }
     static Piece Cell(int column, int row) { return boardCells[column + row * columnCount]; }
     static int CellsInUse() {
@@ -78,7 +79,9 @@ protected:
         for (int i = 0; i < 100; ++i) used += boardCells[i].kind != Empty;
         return used;
     }
-    static int Dealt() { return kindCounters[1] + kindCounters[2] + kindCounters[3] + kindCounters[4] + kindCounters[5]; }
+    static int Dealt() {
+        return kindCounters[1] + kindCounters[2] + kindCounters[3] + kindCounters[4] + kindCounters[5];
+    }
 };
 
 inline bool operator==(const Piece& a, const Piece& b) {

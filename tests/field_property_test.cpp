@@ -25,12 +25,14 @@ std::string BoardFault() {
             if (cell.kind == Crossing) {
                 if (column == columns - 1) return "Crossing in the last column" + where;
                 const Piece right = boardCells[column + 1 + row * columns];
-                if (!(right == Piece{CrossingRight, cell.colourB, cell.colourA})) return "Crossing without its right half" + where;
+                if (!(right == Piece{CrossingRight, cell.colourB, cell.colourA}))
+                    return "Crossing without its right half" + where;
             }
             if (cell.kind == CrossingRight) {
                 if (column == 0) return "right half in column 0" + where;
                 const Piece left = boardCells[column - 1 + row * columns];
-                if (!(left == Piece{Crossing, cell.colourB, cell.colourA})) return "right half without its Crossing" + where;
+                if (!(left == Piece{Crossing, cell.colourB, cell.colourA}))
+                    return "right half without its Crossing" + where;
             }
             if (row == 0 && cell.colourA != topColours[column]) return "breaks the rope end" + where;
             if (row > 0) {

@@ -43,14 +43,19 @@ TEST_F(FieldRules, CanPlaceFollowsBothTables) {
         {"straight above the other colour", {{25, straight2}}, straight1, 0, 4, false},
         {"straight below the other colour", {{15, straight2}}, straight1, 0, 4, false},
         // A CrossingRight is compared through its own colours: top 2, bottom 1.
-        {"straight 2 above a crossing's right half", {{30, crossing12}, {31, crossingRight21}}, straight2, 1, 5, true},
-        {"straight 1 above a crossing's right half", {{30, crossing12}, {31, crossingRight21}}, straight1, 1, 5, false},
-        {"straight 1 below a crossing's right half", {{30, crossing12}, {31, crossingRight21}}, straight1, 1, 7, true},
-        {"straight 2 below a crossing's right half", {{30, crossing12}, {31, crossingRight21}}, straight2, 1, 7, false},
+        {"2 above a right half", {{30, crossing12}, {31, crossingRight21}}, straight2, 1, 5, true},
+        {"1 above a right half", {{30, crossing12}, {31, crossingRight21}}, straight1, 1, 5, false},
+        {"1 below a right half", {{30, crossing12}, {31, crossingRight21}}, straight1, 1, 7, true},
+        {"2 below a right half", {{30, crossing12}, {31, crossingRight21}}, straight2, 1, 7, false},
         // The last row looks only upward: cells 50.. below it are never read.
         {"last row under its own colour", {{40, straight1}, {50, straight2}}, straight1, 0, 9, true},
         {"last row under the other colour", {{40, straight2}}, straight1, 0, 9, false},
-        {"last-row crossing", {{41, straight1}, {42, straight2}, {51, straight2}, {52, straight2}}, crossing12, 1, 9, true},
+        {"last-row crossing",
+         {{41, straight1}, {42, straight2}, {51, straight1}, {52, straight2}},
+         crossing12,
+         1,
+         9,
+         true},
         {"last-row crossing, wrong way", {{41, straight1}, {42, straight2}}, crossing21, 1, 9, false},
         // Row 0 looks at the rope ends and the cell below.
         {"row 0 above the other colour", {{5, straight2}}, straight1, 0, 0, false},
@@ -59,7 +64,8 @@ TEST_F(FieldRules, CanPlaceFollowsBothTables) {
     for (const PlaceCase& c : cases) {
         ResetBoard();
         for (const auto& [index, piece] : c.cells) boardCells[index] = piece;
-        EXPECT_EQ(CanPlace(static_cast<int16_t>(c.column), static_cast<int16_t>(c.row), c.piece), c.fits) << c.name;
+        EXPECT_EQ(CanPlace(static_cast<int16_t>(c.column), static_cast<int16_t>(c.row), c.piece), c.fits)
+            << c.name;
     }
 }
 
@@ -77,10 +83,11 @@ TEST_F(FieldRules, ReleasePositionPicksTheNearestCellOrNone) {
         int column, row;  // -1: ignored
     };
     const Drop drops[] = {
-        {19, 73, -1, -1}, {20, 73, 0, 1},  {51, 73, 0, 1},   {52, 73, 1, 1},   {211, 73, 4, 1},
-        {212, 73, -1, -1}, {100, 19, -1, -1}, {100, 21, -1, -1}, {100, 22, 2, 0}, {100, 72, 2, 0},
-        {100, 73, 2, 1},  {100, 306, 2, 9}, {100, 307, -1, -1}, {20, 22, 0, 0},   {20, 21, -1, -1},
-        {211, 306, 4, 9}, {212, 306, -1, -1}, {-30000, -30000, -1, -1}, {30000, 30000, -1, -1},
+        {19, 73, -1, -1},   {20, 73, 0, 1},           {51, 73, 0, 1},         {52, 73, 1, 1},
+        {211, 73, 4, 1},    {212, 73, -1, -1},        {100, 19, -1, -1},      {100, 21, -1, -1},
+        {100, 22, 2, 0},    {100, 72, 2, 0},          {100, 73, 2, 1},        {100, 306, 2, 9},
+        {100, 307, -1, -1}, {20, 22, 0, 0},           {20, 21, -1, -1},       {211, 306, 4, 9},
+        {212, 306, -1, -1}, {-30000, -30000, -1, -1}, {30000, 30000, -1, -1},
     };
     for (const Drop& d : drops) {
         StartNewGame();
@@ -129,17 +136,17 @@ struct BalanceCase {
 
 TEST_F(FieldRules, BalanceRulesForbidTheTippingVariants) {
     const BalanceCase cases[] = {
-        {{0, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5}},
-        {{0, 0, 0, 0, 0, 1}, {2}},           // rules 1 and 3
-        {{0, 0, 0, 1, 0, 0}, {1, 2}},        // rule 3
+        {{0, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5}},  // no rule
+        {{0, 0, 0, 0, 0, 1}, {2}},              // rules 1 and 3
+        {{0, 0, 0, 1, 0, 0}, {1, 2}},           // rule 3
         {{0, 0, 1, 0, 0, 0}, {1, 2, 3, 4, 5}},  // rule 2 is strict: 3 > 3 is false
-        {{0, 0, 2, 0, 0, 0}, {1, 5}},        // rule 2
-        {{0, 5, 0, 3, 0, 0}, {2, 4}},        // rules 1 and 4
-        {{0, 5, 0, 0, 3, 0}, {2, 3}},        // rules 1 and 5
+        {{0, 0, 2, 0, 0, 0}, {1, 5}},           // rule 2
+        {{0, 5, 0, 3, 0, 0}, {2, 4}},           // rules 1 and 4
+        {{0, 5, 0, 0, 3, 0}, {2, 3}},           // rules 1 and 5
         {{0, 2, 1, 0, 0, 0}, {1, 2, 3, 4, 5}},  // rule 1 is strict: 4 > 6 is false
-        {{0, 3, 0, 0, 0, 0}, {2, 3, 4}},     // rule 1: 6 > 3
-        {{0, 10, 0, 2, 0, 0}, {2, 3, 4}},    // rule 4 is strict: 2 > 2 is false
-        {{0, 10, 0, 0, 2, 0}, {2, 3, 4}},    // rule 5 is strict
+        {{0, 3, 0, 0, 0, 0}, {2, 3, 4}},        // rule 1: 6 > 3
+        {{0, 10, 0, 2, 0, 0}, {2, 3, 4}},       // rule 4 is strict: 2 > 2 is false
+        {{0, 10, 0, 0, 2, 0}, {2, 3, 4}},       // rule 5 is strict
     };
     for (const BalanceCase& c : cases) {
         for (int v = 1; v <= 5; ++v) kindCounters[v] = c.k[v];
@@ -148,7 +155,8 @@ TEST_F(FieldRules, BalanceRulesForbidTheTippingVariants) {
         std::set<int> got;
         for (int v = 1; v <= 5; ++v)
             if (allowed[v]) got.insert(v);
-        EXPECT_EQ(got, c.allowed) << c.k[1] << " " << c.k[2] << " " << c.k[3] << " " << c.k[4] << " " << c.k[5];
+        EXPECT_EQ(got, c.allowed) << c.k[1] << " " << c.k[2] << " " << c.k[3] << " " << c.k[4] << " "
+                                  << c.k[5];
 
         // And the dealer offers exactly those, each dealt variant counted once.
         std::set<int> dealt;

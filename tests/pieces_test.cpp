@@ -24,7 +24,8 @@ TEST_F(Pieces, StraightIsThreeBandsReachingOneRowDown) {
                     expected = 0;
                 ASSERT_EQ(surfacePixels[y][x], expected) << "colour " << colour << " at " << x << "," << y;
             }
-        EXPECT_EQ(PixelsChangedSince(before), 40 * 26 + 15);  // nothing beyond the cell and the rope's extra row
+        EXPECT_EQ(PixelsChangedSince(before),
+                  40 * 26 + 15);  // nothing beyond the cell and the rope's extra row
     }
 }
 
@@ -140,7 +141,7 @@ TEST_F(Pieces, RopeEndsOutsideOneToThreeOrWithoutPictureDrawNothing) {
         EXPECT_EQ(surfacePixels[40][40 + 40 * c], expected) << c;
     }
     FillScreen(14);
-    pictures[2].clear();  // the picture file not read yet
+    pictures[2].clear();    // the picture file not read yet
     pictures[3].resize(6);  // or cut short
     const Screen before = Screen::Take();
     DrawTopColours();

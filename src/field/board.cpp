@@ -16,11 +16,11 @@ int16_t patternPeriod;
 
 // The five pieces that can be offered; the number is also the index into kindCounters.
 const Piece pieceVariants[6] = {
-    {Empty, 0, 0},
+    {Empty, 0, 0},     // not used
     {Straight, 1, 1},  // colour 1 only
-    {Straight, 2, 2},
+    {Straight, 2, 2},  // colour 2 only
     {Crossing, 1, 2},  // colour 1 from top-left to bottom-right, colour 2 the other way
-    {Crossing, 2, 1},
+    {Crossing, 2, 1},  // colour 2 from top-left to bottom-right, colour 1 the other way
     {Crossing, 1, 1},  // colour 1 only
 };
 

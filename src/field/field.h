@@ -24,8 +24,8 @@ extern int32_t kindCounters[6];  // 1..5
 extern int16_t rowsCleared;
 extern int16_t patternPeriod;
 
-extern const Piece pieceVariants[6];    // 1..5
-extern const Piece rowPatterns[7][5];   // 1..6
+extern const Piece pieceVariants[6];   // 1..5
+extern const Piece rowPatterns[7][5];  // 1..6
 
 bool CanPlace(int16_t column, int16_t row, const Piece& piece);
 void PlacePiece(int16_t x, int16_t y);
