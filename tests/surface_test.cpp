@@ -244,10 +244,16 @@ TEST(Surface, PasteLeavesPixelsBeyondTheWidthAlone) {
     EXPECT_TRUE(ScreenIs(InsideBox(50, 60, 52, 60, 15, 4)));
 }
 
-TEST(Surface, PictureBytesNeededReadsTheHeader) {
-    const uint8_t header[] = {80, 0, 26, 0};
-    EXPECT_EQ(PictureBytesNeeded(header, 4), ImageBytes(0, 0, 80, 26));
-    EXPECT_EQ(PictureBytesNeeded(header, 3), -1);
+TEST(Surface, PictureIsWholeOnlyWhenItsBytesCoverItsHeader) {
+    std::vector<uint8_t> picture(static_cast<size_t>(ImageBytes(0, 0, 80, 26)));
+    picture[0] = 80;
+    picture[2] = 26;
+    EXPECT_TRUE(PictureIsWhole(picture.data(), picture.size()));
+    EXPECT_FALSE(PictureIsWhole(picture.data(), picture.size() - 1));
+    EXPECT_FALSE(PictureIsWhole(picture.data(), 3));
+    // The largest header a file can hold must not overflow into a small, "fitting" size.
+    const uint8_t huge[] = {0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_FALSE(PictureIsWhole(huge, 65535));
 }
 
 TEST(Surface, OpenSurfaceStartsBlackAndPaletteKeepsSixBits) {

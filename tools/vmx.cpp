@@ -153,8 +153,7 @@ int Unpack(const std::string& input, const std::string& directory) {
         at += 2;
         const uint8_t* picture = file.data() + at;
         if (file.size() - at < length) return Fail(input + ": ends inside the " + role.name + " picture");
-        const int32_t needed = PictureBytesNeeded(picture, length);
-        if (needed < 0 || static_cast<size_t>(needed) > length)
+        if (!PictureIsWhole(picture, length))
             return Fail(input + ": the " + role.name + " block is shorter than its picture");
         at += length;
 

@@ -146,8 +146,7 @@ static void EnterGameOverScreen() {
     // The board of the finished game stays on screen around the result picture.
     // A picture shorter than its own header announces is not pasted.
     const std::vector<uint8_t>& picture = pictures[BeatsTenthScore() ? 4 : 5];
-    const int32_t needed = PictureBytesNeeded(picture.data(), picture.size());
-    if (needed >= 0 && static_cast<size_t>(needed) <= picture.size()) PasteImage(460, 260, picture.data());
+    if (PictureIsWhole(picture.data(), picture.size())) PasteImage(460, 260, picture.data());
 }
 
 static void EnterScoresScreen() {

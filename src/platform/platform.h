@@ -39,8 +39,9 @@ void DrawText(int x, int y, const std::string& text);  // code page 437 bytes
 int32_t ImageBytes(int x1, int y1, int x2, int y2);
 void CaptureImage(int x1, int y1, int x2, int y2, uint8_t* buffer);
 void PasteImage(int x, int y, const uint8_t* buffer);
-// Bytes a stored picture needs for its header's size, or -1 when the header does not fit.
-int32_t PictureBytesNeeded(const uint8_t* picture, size_t available);
+// Whether a stored picture's header fits in its size bytes and announces no more rows than
+// they hold, so that pasting it reads nothing beyond them.
+bool PictureIsWhole(const uint8_t* picture, size_t size);
 
 // The 8 x 8 glyph of a code page 437 character: row r is byte r, leftmost pixel in bit 7.
 const uint8_t* Glyph(uint8_t character);

@@ -66,14 +66,20 @@ void DrawRectangle(int x1, int y1, int x2, int y2) {
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
-    // Bresenham from the first end point to the second; both ends are drawn.
+    // Bresenham from the first end point to the second; both ends are drawn. A line that
+    // lies wholly on the screen (all of the board's ropes) skips the per-pixel clip.
+    const bool onScreen = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < screenWidth && x2 < screenWidth &&
+                          y1 < screenHeight && y2 < screenHeight;
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
     const int stepX = x1 < x2 ? 1 : -1;
     const int stepY = y1 < y2 ? 1 : -1;
     int error = dx + dy;
     for (;;) {
-        PutPixel(x1, y1, drawColour);
+        if (onScreen)
+            surfacePixels[y1][x1] = drawColour;
+        else
+            PutPixel(x1, y1, drawColour);
         if (x1 == x2 && y1 == y2) break;
         const int twice = 2 * error;
         if (twice >= dy) {
@@ -135,11 +141,11 @@ void CaptureImage(int x1, int y1, int x2, int y2, uint8_t* buffer) {
     }
 }
 
-int32_t PictureBytesNeeded(const uint8_t* picture, size_t available) {
-    if (available < 4) return -1;
-    const int width = (picture[0] | picture[1] << 8) + 1;
-    const int height = (picture[2] | picture[3] << 8) + 1;
-    return 4 + height * 4 * PlaneRowBytes(width);
+bool PictureIsWhole(const uint8_t* picture, size_t size) {
+    if (size < 4) return false;
+    const int64_t width = (picture[0] | picture[1] << 8) + 1;
+    const int64_t height = (picture[2] | picture[3] << 8) + 1;
+    return 4 + height * 4 * PlaneRowBytes(static_cast<int>(width)) <= static_cast<int64_t>(size);
 }
 
 void PasteImage(int x, int y, const uint8_t* buffer) {

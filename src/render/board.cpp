@@ -4,17 +4,11 @@
 #include "render/render.h"
 #include "screens/screens.h"
 
-// A rope-end picture can be pasted once the picture file has been read.
-static bool PictureReady(const std::vector<uint8_t>& picture) {
-    const int32_t needed = PictureBytesNeeded(picture.data(), picture.size());
-    return needed >= 0 && static_cast<size_t>(needed) <= picture.size();
-}
-
 void DrawTopColours() {
     HidePointer();
     for (int c = 0; c < columnCount; ++c) {
         const int16_t colour = topColours[c];
-        if (colour < 1 || colour > 3 || !PictureReady(pictures[colour])) continue;
+        if (colour < 1 || colour > 3 || !PictureIsWhole(pictures[colour].data(), pictures[colour].size())) continue;
         PasteImage(32 + c * cellWidth, 36, pictures[colour].data());
     }
     ShowPointer();

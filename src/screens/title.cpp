@@ -30,8 +30,7 @@ void FindBlocks(const std::vector<uint8_t>& file, Block (&blocks)[blockCount]) {
         at += 2;
         if (file.size() - at < length)
             RunTimeError(pictureFile, "fin de fichier au milieu de l'image " + std::to_string(i));
-        const int32_t needed = PictureBytesNeeded(file.data() + at, length);
-        if (needed < 0 || static_cast<size_t>(needed) > length)
+        if (!PictureIsWhole(file.data() + at, length))
             RunTimeError(pictureFile, "l'image " + std::to_string(i) + " est plus courte que sa taille");
         blocks[i] = {at, length};
         at += length;
