@@ -13,14 +13,17 @@ int16_t pointerScreenX = 0, pointerScreenY = 0;
 bool pointerInWindow = false;
 int16_t heldButtons = 0;
 
-// How long an idle poll sleeps when no event comes. Nothing in the game is due sooner when
-// nobody touches anything: the notice waits ten seconds, the play clock refreshes the panel
-// once a second, and any input wakes the sleep at once. Four wakeups a second cost nothing
-// measurable, and the notice or a clock refresh is at most this late.
-static constexpr uint32_t idleWaitMs = 250;
+// How long an idle poll sleeps when no event comes. Any input wakes the sleep at once, so
+// this only bounds how late something the game times by the clock can be: the notice ends
+// at most this much after its ten seconds, and the play clock's status refresh (which
+// redraws the same texts) comes at most this late. Each wakeup costs about half a
+// millisecond of processor on a virtual machine; two a second keep an idle screen near
+// 0.15 % of one core, four a second came close to the 0.5 % allowed.
+static constexpr uint32_t idleWaitMs = 500;
 // A button change the game has not read after this long was made while it was not
 // watching the mouse (the notice, the name entry): the PC's driver would have lost it too.
-static constexpr uint64_t staleChangeMs = 1000;
+// While the game watches, its readings come at most two idle waits apart.
+static constexpr uint64_t staleChangeMs = 2000;
 
 // The window position of the pointer, kept to place it again when the window changes.
 static int pointerWindowX = 0, pointerWindowY = 0;
@@ -34,6 +37,7 @@ struct MouseChange {
 };
 static std::deque<MouseChange> mouseChanges;
 static uint64_t lastReadingTicks = 0;
+static int16_t lastReadingX = 0, lastReadingY = 0;
 
 static void PlacePointer(int windowX, int windowY) {
     pointerWindowX = windowX;
@@ -135,11 +139,19 @@ static bool TakeEvents() {
     return any;
 }
 
+// An event already taken from the system and waiting in SDL's queue (no fresh look: the
+// wait below takes that look anyway, and each look costs as much as a wakeup).
+static bool EventWaiting() {
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 // A poll: when something has arrived the game gets it at once (and the screen is shown if a
 // frame has passed); otherwise the screen is shown if it changed and the poll sleeps until
 // an event comes or the idle wait is over.
-static void Poll(bool mouseChangeWaiting) {
-    if (TakeEvents() || mouseChangeWaiting || closeRequested) {
+static void Poll(bool news) {
+    if (news || closeRequested || EventWaiting()) {
+        TakeEvents();
         if (PresentDue()) PresentIfChanged();
         return;
     }
@@ -153,7 +165,8 @@ static void Poll(bool mouseChangeWaiting) {
 
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
     EnsureWindow();
-    Poll(!mouseChanges.empty());
+    // A key poll may have taken in a move or a click already: it is news all the same.
+    Poll(!mouseChanges.empty() || pointerScreenX != lastReadingX || pointerScreenY != lastReadingY);
     const uint64_t now = SDL_GetTicks64();
     lastReadingTicks = now;
     while (!mouseChanges.empty() && now - mouseChanges.front().ticks > staleChangeMs) mouseChanges.pop_front();
@@ -161,13 +174,15 @@ void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
         buttons = heldButtons;
         x = pointerScreenX;
         y = pointerScreenY;
-        return;
+    } else {
+        const MouseChange change = mouseChanges.front();
+        mouseChanges.pop_front();
+        buttons = change.buttons;
+        x = change.x;
+        y = change.y;
     }
-    const MouseChange change = mouseChanges.front();
-    mouseChanges.pop_front();
-    buttons = change.buttons;
-    x = change.x;
-    y = change.y;
+    lastReadingX = x;
+    lastReadingY = y;
 }
 
 void BackendPollKeys() {

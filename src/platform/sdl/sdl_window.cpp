@@ -26,6 +26,8 @@ static struct {
     int outputWidth, outputHeight;
 } shown;
 static uint8_t shownText[textRows][textColumns];
+static uint8_t shownPixels[screenHeight][screenWidth];
+static PaletteEntry shownPalette[16];
 static uint64_t lastPresentTicks = 0;
 
 // Without a window there is nothing to play in: the program stops as on a file error.
@@ -104,9 +106,7 @@ void MapWindowPosition(int windowX, int windowY, int16_t& x, int16_t& y) {
 static bool PointerOnShow() { return surfaceOpen && pointerLevel == 0 && (pointerInWindow || heldButtons != 0); }
 
 static bool Changed() {
-    if (!shown.valid || shown.generation != surfaceGeneration || shown.graphics != surfaceOpen ||
-        shown.square != squarePixels)
-        return true;
+    if (!shown.valid || shown.graphics != surfaceOpen || shown.square != squarePixels) return true;
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     if (outputWidth != shown.outputWidth || outputHeight != shown.outputHeight) return true;
@@ -114,7 +114,15 @@ static bool Changed() {
     if (pointer != shown.pointer) return true;
     if (pointer && (pointerScreenX != shown.pointerX || pointerScreenY != shown.pointerY)) return true;
     // The text screen has no change counter; it is small enough to compare.
-    return !surfaceOpen && std::memcmp(shownText, textCells, sizeof shownText) != 0;
+    if (!surfaceOpen) return std::memcmp(shownText, textCells, sizeof shownText) != 0;
+    if (shown.generation == surfaceGeneration) return false;
+    // Some drawing only writes again what is there (the play clock's status refresh, every
+    // second): no picture is made unless a pixel or a colour really changed.
+    if (std::memcmp(shownPixels, surfacePixels, sizeof shownPixels) != 0 ||
+        std::memcmp(shownPalette, surfacePalette, sizeof shownPalette) != 0)
+        return true;
+    shown.generation = surfaceGeneration;
+    return false;
 }
 
 // The render target for the enlarged screen, made again when the scale changes; none when
@@ -159,6 +167,8 @@ static void Present() {
     shown = {true,          surfaceGeneration, surfaceOpen,  pointer,     squarePixels,
              pointerScreenX, pointerScreenY,   outputWidth, outputHeight};
     std::memcpy(shownText, textCells, sizeof shownText);
+    std::memcpy(shownPixels, surfacePixels, sizeof shownPixels);
+    std::memcpy(shownPalette, surfacePalette, sizeof shownPalette);
     lastPresentTicks = SDL_GetTicks64();
 }
 
