@@ -62,7 +62,8 @@ int TargetScale(const ScreenArea& area, int maxTextureWidth, int maxTextureHeigh
 }
 
 // One axis of the mapping: window pixel -> its centre in output pixels -> screen pixel.
-static int16_t ToScreen(int window, int windowSize, int outputSize, int areaStart, int areaSize, int screenSize) {
+static int16_t ToScreen(int window, int windowSize, int outputSize, int areaStart, int areaSize,
+                        int screenSize) {
     if (areaSize <= 0) return 0;
     const double ratio = windowSize > 0 ? static_cast<double>(outputSize) / windowSize : 1.0;
     const double output = (window + 0.5) * ratio;
@@ -108,7 +109,8 @@ int FirstFreeScreenshotNumber(const std::string& directory) {
         // Any entry takes the name, even a link to nowhere: a screenshot never writes
         // through a link.
         std::error_code error;
-        const auto status = std::filesystem::symlink_status(std::filesystem::path(directory) / ScreenshotName(number), error);
+        const auto status =
+            std::filesystem::symlink_status(std::filesystem::path(directory) / ScreenshotName(number), error);
         if (!std::filesystem::exists(status)) return number;
     }
 }

@@ -169,7 +169,8 @@ void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
     Poll(!mouseChanges.empty() || pointerScreenX != lastReadingX || pointerScreenY != lastReadingY);
     const uint64_t now = SDL_GetTicks64();
     lastReadingTicks = now;
-    while (!mouseChanges.empty() && now - mouseChanges.front().ticks > staleChangeMs) mouseChanges.pop_front();
+    while (!mouseChanges.empty() && now - mouseChanges.front().ticks > staleChangeMs)
+        mouseChanges.pop_front();
     if (mouseChanges.empty()) {
         buttons = heldButtons;
         x = pointerScreenX;

@@ -19,38 +19,31 @@ static void DeliverExtended(uint8_t scanCode) {
 }
 
 // PC scan codes of the keys that type nothing.
-static int ExtendedScanCode(SDL_Scancode key) {
-    if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) return 59 + (key - SDL_SCANCODE_F1);
-    switch (key) {
-    case SDL_SCANCODE_HOME: return 71;
-    case SDL_SCANCODE_UP: return 72;
-    case SDL_SCANCODE_PAGEUP: return 73;
-    case SDL_SCANCODE_LEFT: return 75;
-    case SDL_SCANCODE_RIGHT: return 77;
-    case SDL_SCANCODE_END: return 79;
-    case SDL_SCANCODE_DOWN: return 80;
-    case SDL_SCANCODE_PAGEDOWN: return 81;
-    case SDL_SCANCODE_INSERT: return 82;
-    case SDL_SCANCODE_DELETE: return 83;
-    default: return 0;
-    }
-}
-
+struct ExtendedKey {
+    SDL_Scancode key;
+    uint8_t scanCode;
+};
+static const ExtendedKey extendedKeys[] = {
+    {SDL_SCANCODE_HOME, 71},   {SDL_SCANCODE_UP, 72},       {SDL_SCANCODE_PAGEUP, 73},
+    {SDL_SCANCODE_LEFT, 75},   {SDL_SCANCODE_RIGHT, 77},    {SDL_SCANCODE_END, 79},
+    {SDL_SCANCODE_DOWN, 80},   {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},
+    {SDL_SCANCODE_DELETE, 83},
+};
 // With Num Lock off the keypad moves instead of typing digits.
-static int KeypadScanCode(SDL_Scancode key) {
-    switch (key) {
-    case SDL_SCANCODE_KP_7: return 71;
-    case SDL_SCANCODE_KP_8: return 72;
-    case SDL_SCANCODE_KP_9: return 73;
-    case SDL_SCANCODE_KP_4: return 75;
-    case SDL_SCANCODE_KP_6: return 77;
-    case SDL_SCANCODE_KP_1: return 79;
-    case SDL_SCANCODE_KP_2: return 80;
-    case SDL_SCANCODE_KP_3: return 81;
-    case SDL_SCANCODE_KP_0: return 82;
-    case SDL_SCANCODE_KP_PERIOD: return 83;
-    default: return 0;
-    }
+static const ExtendedKey keypadKeys[] = {
+    {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_8, 72},      {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_4, 75},
+    {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_1, 79},      {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_3, 81},
+    {SDL_SCANCODE_KP_0, 82}, {SDL_SCANCODE_KP_PERIOD, 83},
+};
+
+static int ExtendedScanCode(SDL_Scancode key, bool numLock) {
+    if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) return 59 + (key - SDL_SCANCODE_F1);
+    for (const ExtendedKey& extended : extendedKeys)
+        if (extended.key == key) return extended.scanCode;
+    if (!numLock)
+        for (const ExtendedKey& extended : keypadKeys)
+            if (extended.key == key) return extended.scanCode;
+    return 0;
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
@@ -74,8 +67,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (code == SDL_SCANCODE_ESCAPE) return Deliver(KeyEscape);
     if (code == SDL_SCANCODE_BACKSPACE) return Deliver(KeyBackspace);
     if (code == SDL_SCANCODE_TAB) return Deliver(9);
-    int scanCode = ExtendedScanCode(code);
-    if (scanCode == 0 && (key.keysym.mod & KMOD_NUM) == 0) scanCode = KeypadScanCode(code);
+    const int scanCode = ExtendedScanCode(code, (key.keysym.mod & KMOD_NUM) != 0);
     if (scanCode != 0) DeliverExtended(static_cast<uint8_t>(scanCode));
 }
 

@@ -38,8 +38,8 @@ static uint64_t lastPresentTicks = 0;
 }
 
 static void CreateTextures() {
-    screenTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth,
-                                      screenHeight);
+    screenTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      screenWidth, screenHeight);
     if (screenTexture == nullptr) WindowFailure();
     SDL_SetTextureScaleMode(screenTexture, SDL_ScaleModeNearest);
 }
@@ -103,7 +103,9 @@ void MapWindowPosition(int windowX, int windowY, int16_t& x, int16_t& y) {
                    CurrentArea(outputWidth, outputHeight), x, y);
 }
 
-static bool PointerOnShow() { return surfaceOpen && pointerLevel == 0 && (pointerInWindow || heldButtons != 0); }
+static bool PointerOnShow() {
+    return surfaceOpen && pointerLevel == 0 && (pointerInWindow || heldButtons != 0);
+}
 
 static bool Changed() {
     if (!shown.valid || shown.graphics != surfaceOpen || shown.square != squarePixels) return true;
@@ -129,7 +131,8 @@ static bool Changed() {
 // the renderer cannot draw into textures.
 static SDL_Texture* EnlargedFor(const ScreenArea& area) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) return nullptr;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0)
+        return nullptr;
     const int scale = TargetScale(area, info.max_texture_width, info.max_texture_height);
     if (scale != enlargedScale || enlarged == nullptr) {
         if (enlarged != nullptr) SDL_DestroyTexture(enlarged);
@@ -164,8 +167,8 @@ static void Present() {
     }
     SDL_RenderPresent(renderer);
 
-    shown = {true,          surfaceGeneration, surfaceOpen,  pointer,     squarePixels,
-             pointerScreenX, pointerScreenY,   outputWidth, outputHeight};
+    shown = {true,           surfaceGeneration, surfaceOpen, pointer,     squarePixels,
+             pointerScreenX, pointerScreenY,    outputWidth, outputHeight};
     std::memcpy(shownText, textCells, sizeof shownText);
     std::memcpy(shownPixels, surfacePixels, sizeof shownPixels);
     std::memcpy(shownPalette, surfacePalette, sizeof shownPalette);

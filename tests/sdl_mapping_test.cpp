@@ -1,0 +1,207 @@
+// The window's geometry: where the screen sits, which screen pixel lies under a window
+// position, the pointer arrow and the screenshot names.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/window_geometry.h"
+
+static void ExpectArea(const ScreenArea& area, int x, int y, int width, int height) {
+    EXPECT_EQ(area.x, x);
+    EXPECT_EQ(area.y, y);
+    EXPECT_EQ(area.width, width);
+    EXPECT_EQ(area.height, height);
+}
+
+TEST(WindowGeometry, InitialSizeFitsTheDisplay) {
+    struct Case {
+        int usableWidth, usableHeight, width, height;
+    } cases[] = {
+        {1280, 1024, 1280, 960}, {1920, 1050, 1280, 960}, {1280, 960, 1024, 768},
+        {1366, 738, 800, 600},   {800, 600, 640, 480},    {0, 0, 640, 480},
+    };
+    for (const Case& c : cases) {
+        int width = 0, height = 0;
+        InitialWindowSize(c.usableWidth, c.usableHeight, width, height);
+        EXPECT_EQ(width, c.width) << c.usableWidth << "x" << c.usableHeight;
+        EXPECT_EQ(height, c.height) << c.usableWidth << "x" << c.usableHeight;
+    }
+}
+
+TEST(WindowGeometry, AspectAreaIsFourByThreeCentred) {
+    ExpectArea(AspectArea(1280, 960), 0, 0, 1280, 960);
+    ExpectArea(AspectArea(1920, 1080), 240, 0, 1440, 1080);
+    ExpectArea(AspectArea(1000, 1000), 0, 125, 1000, 750);
+    ExpectArea(AspectArea(1100, 700), 83, 0, 933, 700);
+    ExpectArea(AspectArea(0, 0), 0, 0, 0, 0);
+}
+
+TEST(WindowGeometry, SquarePixelAreaIsAWholeMultipleUnlessTooSmall) {
+    ExpectArea(SquarePixelArea(1280, 960), 0, 130, 1280, 700);
+    ExpectArea(SquarePixelArea(1920, 1080), 0, 15, 1920, 1050);
+    ExpectArea(SquarePixelArea(1000, 750), 180, 200, 640, 350);
+    ExpectArea(SquarePixelArea(500, 400), 0, 63, 500, 273);
+    EXPECT_TRUE(IsWholeMultiple(SquarePixelArea(1920, 1080)));
+    EXPECT_TRUE(IsWholeMultiple(SquarePixelArea(1000, 750)));
+    EXPECT_FALSE(IsWholeMultiple(SquarePixelArea(500, 400)));
+    EXPECT_FALSE(IsWholeMultiple(AspectArea(1280, 960)));
+    EXPECT_FALSE(IsWholeMultiple({0, 0, 0, 0}));
+}
+
+TEST(WindowGeometry, TargetScaleIsTheSmallestMultipleCoveringTheArea) {
+    EXPECT_EQ(TargetScale({0, 0, 1280, 960}, 16384, 16384), 3);
+    EXPECT_EQ(TargetScale({0, 0, 1440, 1080}, 16384, 16384), 4);
+    EXPECT_EQ(TargetScale({0, 0, 640, 480}, 16384, 16384), 2);
+    EXPECT_EQ(TargetScale({0, 0, 640, 350}, 16384, 16384), 1);
+    EXPECT_EQ(TargetScale({0, 0, 100, 50}, 16384, 16384), 1);
+    // The renderer's largest texture caps it; an unknown limit does not.
+    EXPECT_EQ(TargetScale({0, 0, 1440, 1080}, 2048, 2048), 3);
+    EXPECT_EQ(TargetScale({0, 0, 1440, 1080}, 0, 0), 4);
+    EXPECT_EQ(TargetScale({0, 0, 1440, 1080}, 320, 320), 1);
+}
+
+static void Map(int windowX, int windowY, int windowWidth, int windowHeight, int outputWidth,
+                int outputHeight, const ScreenArea& area, int16_t& x, int16_t& y) {
+    WindowToScreen(windowX, windowY, windowWidth, windowHeight, outputWidth, outputHeight, area, x, y);
+}
+
+TEST(WindowGeometry, PositionsMapFromThePixelCentre) {
+    struct Case {
+        int windowX, windowY, windowWidth, windowHeight;
+        int16_t x, y;
+    } cases[] = {
+        {0, 0, 1280, 960, 0, 0},
+        {1, 1, 1280, 960, 0, 0},
+        {2, 3, 1280, 960, 1, 1},  // (3 + 0.5) x 350 / 960 = 1.28
+        {1279, 959, 1280, 960, 639, 349},
+        {3, 0, 1000, 750, 2, 0},  // the centre 3.5 x 0.64 = 2.24; the corner 3 x 0.64 = 1.92
+        {999, 749, 1000, 750, 639, 349},
+        // Letterbox bars clamp to the screen's edge.
+        {0, 500, 1920, 1080, 0, 162},
+        {239, 0, 1920, 1080, 0, 0},
+        {240, 0, 1920, 1080, 0, 0},
+        {1679, 1079, 1920, 1080, 639, 349},
+        {1919, 1079, 1920, 1080, 639, 349},
+        // A drag carried outside the window.
+        {-50, -20, 1280, 960, 0, 0},
+        {5000, 5000, 1280, 960, 639, 349},
+    };
+    for (const Case& c : cases) {
+        int16_t x = -1, y = -1;
+        Map(c.windowX, c.windowY, c.windowWidth, c.windowHeight, c.windowWidth, c.windowHeight,
+            AspectArea(c.windowWidth, c.windowHeight), x, y);
+        EXPECT_EQ(x, c.x) << c.windowX << "," << c.windowY << " in " << c.windowWidth << "x"
+                          << c.windowHeight;
+        EXPECT_EQ(y, c.y) << c.windowX << "," << c.windowY << " in " << c.windowWidth << "x"
+                          << c.windowHeight;
+    }
+}
+
+TEST(WindowGeometry, HighDensityOutputUsesTheWindowToOutputRatio) {
+    // A 640 x 480 window drawn on 1280 x 960 pixels, square pixels: the screen is 1280 x 700
+    // from output row 130, so window row 65 (output 130 to 131) is screen row 0.
+    const ScreenArea area = SquarePixelArea(1280, 960);
+    int16_t x = -1, y = -1;
+    Map(320, 65, 640, 480, 1280, 960, area, x, y);
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 0);
+    Map(100, 64, 640, 480, 1280, 960, area, x, y);
+    EXPECT_EQ(y, 0);  // in the bar
+    Map(100, 414, 640, 480, 1280, 960, area, x, y);
+    EXPECT_EQ(y, 349);
+    Map(100, 240, 640, 480, 1280, 960, area, x, y);
+    EXPECT_EQ(y, 175);
+}
+
+TEST(WindowGeometry, WholeMultiplesMapEachWindowPixelToTheScreenPixelShownThere) {
+    for (const int width : {1280, 1920, 1000}) {
+        const int height = width * 3 / 4;
+        const ScreenArea area = SquarePixelArea(width, height);
+        const int scale = area.width / screenWidth;
+        for (int windowX = area.x; windowX < area.x + area.width; ++windowX) {
+            const int windowY = area.y + (windowX - area.x) * area.height / area.width;
+            int16_t x = -1, y = -1;
+            Map(windowX, windowY, width, height, width, height, area, x, y);
+            ASSERT_EQ(x, (windowX - area.x) / scale) << width;
+            ASSERT_EQ(y, (windowY - area.y) / scale) << width;
+        }
+    }
+}
+
+TEST(WindowGeometry, AtUnevenScalesEveryScreenPixelCanBePointedAt) {
+    for (const auto& size :
+         {std::pair{1000, 750}, std::pair{1100, 700}, std::pair{1234, 567}, std::pair{641, 481}}) {
+        const ScreenArea area = AspectArea(size.first, size.second);
+        std::vector<int> hitColumns(screenWidth), hitRows(screenHeight);
+        int16_t previous = 0;
+        for (int windowX = 0; windowX < size.first; ++windowX) {
+            int16_t x = -1, y = -1;
+            Map(windowX, 0, size.first, size.second, size.first, size.second, area, x, y);
+            ASSERT_GE(x, previous);
+            previous = x;
+            ++hitColumns[x];
+        }
+        for (int windowY = 0; windowY < size.second; ++windowY) {
+            int16_t x = -1, y = -1;
+            Map(0, windowY, size.first, size.second, size.first, size.second, area, x, y);
+            ++hitRows[y];
+        }
+        for (int x = 0; x < screenWidth; ++x) ASSERT_GT(hitColumns[x], 0) << size.first << " column " << x;
+        for (int y = 0; y < screenHeight; ++y) ASSERT_GT(hitRows[y], 0) << size.first << " row " << y;
+    }
+}
+
+TEST(PointerArrow, TipAtTheHotSpotOutlinedAndClipped) {
+    const uint32_t background = 0xFF123456u, white = 0xFFFFFFFFu, black = 0xFF000000u;
+    // Room past the frame's end shows any write beyond it.
+    std::vector<uint32_t> frame(screenWidth * screenHeight + screenWidth * 20, background);
+    auto at = [&](int x, int y) { return frame[y * screenWidth + x]; };
+
+    DrawPointerArrow(frame.data(), 100, 50);
+    EXPECT_EQ(at(100, 50), black);  // the tip
+    EXPECT_EQ(at(99, 50), background);
+    EXPECT_EQ(at(101, 50), background);
+    EXPECT_EQ(at(101, 52), white);
+    EXPECT_EQ(at(109, 59), black);  // the right end of the wing's outline
+    EXPECT_EQ(at(110, 60), black);
+    EXPECT_EQ(at(106, 64), white);  // the tail
+    EXPECT_EQ(at(106, 65), black);
+    EXPECT_EQ(at(100, 66), background);
+
+    std::fill(frame.begin(), frame.end(), background);
+    DrawPointerArrow(frame.data(), 639, 349);
+    EXPECT_EQ(at(639, 349), black);
+    for (size_t i = screenWidth * screenHeight; i < frame.size(); ++i) ASSERT_EQ(frame[i], background);
+    int drawn = 0;
+    for (const uint32_t pixel : frame) drawn += pixel != background;
+    EXPECT_EQ(drawn, 1);
+
+    std::fill(frame.begin(), frame.end(), background);
+    DrawPointerArrow(frame.data(), -5, -5);
+    EXPECT_EQ(at(0, 0), black);         // row 5, column 5 of the arrow: outline
+    EXPECT_EQ(at(0, 1), white);         // row 6, column 5: inside
+    EXPECT_EQ(at(639, 0), background);  // nothing wraps to the far side
+}
+
+TEST(Screenshots, FirstFreeNumberInTheDirectory) {
+    EXPECT_EQ(ScreenshotName(1), "zantel-0001.png");
+    EXPECT_EQ(ScreenshotName(12345), "zantel-12345.png");
+
+    const auto directory =
+        std::filesystem::temp_directory_path() / ("zantel-shots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    EXPECT_EQ(FirstFreeScreenshotNumber(directory.string()), 1);
+    std::ofstream(directory / "zantel-0001.png") << "x";
+    std::ofstream(directory / "zantel-0002.png") << "x";
+    std::ofstream(directory / "zantel-0004.png") << "x";
+    EXPECT_EQ(FirstFreeScreenshotNumber(directory.string()), 3);
+    // A link to nowhere takes its number too: the screenshot must not write through it.
+    std::filesystem::create_symlink(directory / "elsewhere.png", directory / "zantel-0003.png");
+    EXPECT_EQ(FirstFreeScreenshotNumber(directory.string()), 5);
+    std::filesystem::remove_all(directory);
+}
