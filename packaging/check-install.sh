@@ -16,7 +16,7 @@ scratch=$(mktemp -d)
 xserver=
 game=
 cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
+    [ -n "$game" ] && kill -9 "$game" 2>/dev/null
     [ -n "$xserver" ] && kill "$xserver" 2>/dev/null
     rm -rf -- "$scratch"
 }
