@@ -141,8 +141,10 @@ run() {  # run HOME XDG_DATA_HOME|- [STATUS]: the launcher's exit status
 }
 ran_in() { [ "$(head -n 1 "$report")" = "$(cd -- "$1" && pwd -P)" ]; }
 
-# First run: the default directory is made and filled.
+# First run: the default directory is made and filled. The shipped files are dated in the
+# past, as those of a package built long before it is played.
 playerdir="$home/.local/share/zantel"
+touch -d '2020-01-01 00:00' -- "$shared/zantel.vmx" "$shared/reglzant.dta"
 check "a first run succeeds" run "$home" -
 check "the game runs in ~/.local/share/zantel" ran_in "$playerdir"
 check "the game gets no arguments" [ "$(sed -n 2p "$report")" = 0 ]
@@ -162,6 +164,14 @@ check "the player's score file is never overwritten" same "$scratch/scores" "$pl
 check "an older copy of the rules is refreshed" same "$shared/reglzant.dta" "$playerdir/reglzant.dta"
 check "a copy newer than the shipped file is kept" [ "$(cat "$playerdir/zantel.vmx")" = "pictures the player drew" ]
 check "no partial copy is left behind" [ -z "$(find "$playerdir" -name '*.partial')" ]
+
+# An update of the game ships new rules, built before the player's last run but after the
+# rules that run copied: they replace the player's copy.
+printf 'rules of a later version\r\n' >"$shared/reglzant.dta"
+touch -d '2020-01-02 00:00' -- "$shared/reglzant.dta"
+check "a third run succeeds" run "$home" -
+check "an update's rules replace the copy" same "$shared/reglzant.dta" "$playerdir/reglzant.dta"
+check "... and the player's scores stay" same "$scratch/scores" "$playerdir/scorzant.dta"
 
 # XDG_DATA_HOME is honoured when absolute and ignored when relative.
 xdg="$scratch/données xdg"

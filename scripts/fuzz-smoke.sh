@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-10}
-build=build-fuzz
+build="build-fuzz"
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && [ -z "${CI:-}" ] && jobs=4
 targets=(score_file rules pictures)

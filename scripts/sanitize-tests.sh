@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build-asan
+build="build-asan"
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && [ -z "${CI:-}" ] && jobs=4
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
