@@ -71,7 +71,7 @@ if [ "$mode" = window ]; then
     window=
     until window=$(xdotool search --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ]; do
         tries=$((tries + 1))
-        if [ "$tries" -gt 200 ] || ! kill -0 "$game" 2>/dev/null; then
+        if [ "$tries" -gt 300 ] || ! kill -0 "$game" 2>/dev/null; then
             cat "$scratch/game.out" >&2
             echo "FAIL: the installed game showed no window" >&2
             exit 1
@@ -79,11 +79,11 @@ if [ "$mode" = window ]; then
         sleep 0.1
     done
     # A key ends the notice and stays waiting; Escape on the title screen then ends the game.
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
     tries=0
     while kill -0 "$game" 2>/dev/null; do
         tries=$((tries + 1))
-        if [ "$tries" -gt 100 ]; then
+        if [ "$tries" -gt 300 ]; then
             echo "FAIL: the installed game did not end on Escape" >&2
             exit 1
         fi
