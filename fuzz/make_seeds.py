@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the hand-made seeds of fuzz/corpus/. The shipped picture file is added by hand
-(copied from the build's data/zantel.vmx) as corpus/pictures/shipped.vmx."""
+(copied from the build's data/zantel.vmx) as corpus/pictures/shipped.vmx, and the shipped rules
+as corpus/rules/shipped.dta."""
 import os
 import struct
 
