@@ -1,26 +1,68 @@
-# Shared by ./play and ./run-tests: install what the build needs, then configure and build.
+# Shared by ./play and ./run-tests: install the Debian packages the build needs, then
+# configure and build a release build in build/.
 set -euo pipefail
 
-ZANTEL_PACKAGES=(cmake g++ pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libbenchmark-dev
-                 xvfb xdotool)
+# Building the game, its tests and benchmarks.
+ZANTEL_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libbenchmark-dev)
+# Running the window tests on a machine without a screen.
+ZANTEL_TEST_PACKAGES=(xvfb xdotool)
 
-install_missing_packages() {
-    local missing=()
-    for package in "${ZANTEL_PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-            missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installation des paquets manquants : ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+say() { printf 'zantel: %s\n' "$*" >&2; }
+
+package_installed() {
+    local status
+    status=$(dpkg-query -W -f='${db:Status-Status}\n' "$1" 2>/dev/null || true)
+    grep -qx installed <<<"$status"
 }
 
-build_zantel() {
+# install_missing_packages PACKAGE...: apt-get (through sudo when not root), and only when
+# something is missing, so a ready machine is never touched.
+install_missing_packages() {
+    if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+        say "pas de Debian ici : installez vous-même $* / not Debian: install $* yourself"
+        return 0
+    fi
+    local missing=() package
+    for package in "$@"; do
+        package_installed "$package" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            say "paquets manquants / missing packages: ${missing[*]}"
+            say "installez-les en root / install them as root: apt-get install ${missing[*]}"
+            return 1
+        fi
+        sudo=(sudo)
+    fi
+    say "installation des paquets manquants / installing missing packages: ${missing[*]}"
+    # The lock timeout waits for an automatic update that holds the package database.
+    local apt=(apt-get -o DPkg::Lock::Timeout=300 -y -q)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install "${missing[@]}"
+}
+
+# configure_zantel: a release build in build/, warnings as errors in CI.
+configure_zantel() {
     local werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
+    # A build directory made for another checkout (the tree was moved or copied) would make
+    # cmake refuse; start that one afresh.
+    if [ -f build/CMakeCache.txt ] &&
+        ! grep -qxF -e "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" -e "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" \
+            build/CMakeCache.txt; then
+        say "build/ venait d'un autre dossier, reconfiguration / build/ came from elsewhere, configuring anew"
+        rm -rf build/CMakeCache.txt build/CMakeFiles
+    fi
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZANTEL_WERROR="$werror"
-    cmake --build build -j "$(nproc)"
+}
+
+# build_zantel [TARGET...]: everything, or only the targets named.
+build_zantel() {
+    local jobs targets=()
+    jobs=$(nproc 2>/dev/null || echo 2)
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build build -j "$jobs" "${targets[@]}"
 }
