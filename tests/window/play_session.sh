@@ -1,0 +1,502 @@
+#!/usr/bin/env bash
+# The game played in a real window, as a player plays it: zantel runs under Xvfb and xdotool
+# presses its keys and moves its mouse. Every step is checked on the game's own F12
+# screenshots: the screens that do not depend on the dealt pieces must match, pixel for
+# pixel, the same screens drawn by zantel-replay; the play field must match the game this
+# script keeps in its own model (zantel-shot-probe draws that model with the game's drawing
+# code and compares).
+#
+#   play_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY
+#
+# The session: a key leaves the notice, a click on the title opens the menu, "Jeu" starts a
+# game; pieces are read from the next-piece box and dragged onto cells where they fit until
+# the two top rows are full and go, then a few more; a drop beside the board is refused;
+# pause and resume; the rules, paged forwards and back; the best scores; "Jeu" ends the
+# game, whose score enters the table under a typed name; "Quitter" ends the program with
+# status 0 and the score file holds the new table.
+#
+# With ZANTEL_WINDOW_SHOT set to a file name, the screenshot of the game in progress (after
+# the completion) is copied there. On failure the work directory, with every screenshot, is
+# kept and named.
+set -euo pipefail
+
+if [ $# -ne 4 ]; then
+    echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY" >&2
+    exit 2
+fi
+# The script works in directories of its own: the paths must hold from anywhere.
+zantel=$(realpath -- "$1")
+replay=$(realpath -- "$2")
+probe=$(realpath -- "$3")
+data=$(realpath -- "$4")
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || {
+        echo "FAIL: $tool is not installed (the build scripts install it)" >&2
+        exit 1
+    }
+done
+
+work=$(mktemp -d)
+xserver=
+game=
+passed=false
+cleanup() {
+    if [ -n "$game" ]; then
+        kill "$game" 2>/dev/null || true
+        wait "$game" 2>/dev/null || true
+    fi
+    if [ -n "$xserver" ]; then
+        kill "$xserver" 2>/dev/null || true
+        wait "$xserver" 2>/dev/null || true
+    fi
+    if $passed; then
+        rm -rf -- "$work"
+    else
+        echo "The screenshots and logs of this run are kept in $work" >&2
+    fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$work/game/game.err" ]; then
+        echo "--- the game's standard error (last lines):" >&2
+        tail -n 20 "$work/game/game.err" >&2
+    fi
+    exit 1
+}
+step() { echo "ok: $*"; }
+
+# ---- The score file ------------------------------------------------------------------
+# Ten 13-byte slots: the name's length, 8 name bytes, the score as a little-endian int32.
+
+byte() { printf "\\$(printf '%03o' "$1")"; }
+write_slot() {  # write_slot NAME SCORE
+    local name=$1 score=$2 i
+    byte ${#name}
+    printf '%s' "$name"
+    for ((i = ${#name}; i < 8; i++)); do byte 0; done
+    for i in 0 8 16 24; do byte $(((score >> i) & 255)); done
+}
+write_score_file() {  # write_score_file FILE NAME SCORE NAME SCORE ...
+    local file=$1
+    shift
+    : >"$file"
+    while [ $# -gt 0 ]; do
+        write_slot "$1" "$2" >>"$file"
+        shift 2
+    done
+}
+# The table of a score file as "name:score" words; the bytes after a name are not part of it.
+read_score_file() {
+    local bytes slot length name score i octal character
+    read -r -a bytes <<<"$(od -An -v -tu1 "$1" | tr -s ' \n' '  ')"
+    for ((slot = 0; slot < ${#bytes[@]} / 13; slot++)); do
+        length=${bytes[slot * 13]}
+        name=
+        for ((i = 1; i <= length && i <= 8; i++)); do
+            printf -v octal '%03o' "${bytes[slot * 13 + i]}"
+            printf -v character "\\$octal"
+            name+=$character
+        done
+        score=0
+        for i in 12 11 10 9; do score=$((score * 256 + bytes[slot * 13 + i])); done
+        ((score >= 2147483648)) && score=$((score - 4294967296))
+        printf '%s:%s ' "$name" "$score"
+    done
+}
+
+# Low scores, so that the game played here enters the table.
+start_table=(Anne 90 Bruno 80 Claire 70 David 60 Emma 50 Felix 40 Gaston 30 Hugo 20 Ines 10 Jules 0)
+player=Lucie
+
+mkdir -p "$work/game" "$work/reference"
+for dir in "$work/game" "$work/reference"; do
+    cp -- "$data/zantel.vmx" "$data/reglzant.dta" "$dir/"
+    write_score_file "$dir/scorzant.dta" "${start_table[@]}"
+done
+
+# ---- Reference screens, drawn headless -------------------------------------------------
+# Positions on the screen: the title anywhere; the menu bar; the panel buttons.
+title_click=(320 175)
+jeu=(80 9)
+scores_button=(200 9)
+regles=(320 9)
+pause_button=(440 9)
+quitter=(560 9)
+ok=(85 246)
+suivant=(165 246)
+precedent=(245 246)
+below_menu=(320 200)
+
+# A shot is written at the game's next reading of the input after the line before it.
+cat >"$work/reference/session.txt" <<EOF
+shot notice.png
+key 32
+move 0 0
+shot title.png
+click ${title_click[*]}
+shot menu.png
+click ${jeu[*]}
+shot play.png
+click ${pause_button[*]}
+shot pause.png
+click ${pause_button[*]}
+click ${regles[*]}
+shot rules1.png
+click ${suivant[*]}
+shot rules2.png
+click ${suivant[*]}
+shot rules3.png
+click ${ok[*]}
+click ${scores_button[*]}
+shot scores.png
+click ${ok[*]}
+click ${jeu[*]}
+shot gameover.png
+click ${below_menu[*]}
+shot name.png
+key 13
+move 0 0
+click ${quitter[*]}
+EOF
+(cd "$work/reference" && "$replay" session.txt) || fail "zantel-replay could not draw the reference screens"
+ref=$work/reference
+
+# ---- The X server and the game -----------------------------------------------------
+# The server picks a free display itself and tells its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xserver=$!
+deadline=$((SECONDS + 20))
+until [ -s "$work/display" ]; do
+    kill -0 "$xserver" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    ((SECONDS < deadline)) || fail "Xvfb gave no display number"
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+
+cd "$work/game"
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$zantel" >game.out 2>game.err &
+game=$!
+
+# SDL may make short-lived windows of its own before the game's: wait for the one on show.
+window=
+deadline=$((SECONDS + 30))
+until window=$(xdotool search --all --onlyvisible --pid "$game" --name '^Zantel$' 2>/dev/null | head -n 1) &&
+    [ -n "$window" ]; do
+    kill -0 "$game" 2>/dev/null || fail "the game ended before it showed a window"
+    ((SECONDS < deadline)) || fail "the game showed no window"
+    sleep 0.1
+done
+# Without a window manager windowactivate fails; SDL focuses its window, this makes sure.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+step "the game opened window $window on display $DISPLAY"
+
+# ---- Screenshots -------------------------------------------------------------------
+shots=0
+# F12, then wait until the game says on its standard output where it wrote the screen.
+take_shot() {
+    local announced deadline
+    announced=$(grep -c 'zantel-[0-9]*\.png' game.out || true)
+    xdotool key F12
+    deadline=$((SECONDS + 10))
+    while [ "$(grep -c 'zantel-[0-9]*\.png' game.out || true)" -le "$announced" ]; do
+        kill -0 "$game" 2>/dev/null || fail "the game ended while a screenshot was asked for"
+        ((SECONDS < deadline)) || fail "F12 wrote no screenshot"
+        sleep 0.05
+    done
+    shot=$(grep -o 'zantel-[0-9]*\.png' game.out | tail -n 1)
+    [ -f "$shot" ] || fail "the game announced $shot but there is no such file"
+    shots=$((shots + 1))
+}
+
+# await WHAT CHECK...: screenshots until CHECK (a command, run with $shot set) holds, for
+# 20 s at most, and never past the whole session's time, well inside the test's timeout.
+session_end=$((SECONDS + 240))
+await() {
+    local what=$1 deadline=$((SECONDS + 20))
+    ((deadline < session_end)) || deadline=$session_end
+    shift
+    while :; do
+        take_shot
+        if "$@" 2>"$work/last-check.err"; then
+            step "$what ($shot)"
+            return 0
+        fi
+        ((SECONDS < deadline)) || {
+            cat "$work/last-check.err" >&2
+            fail "$what: not seen in time"
+        }
+        sleep 0.2
+    done
+}
+same_as() { "$probe" same "$shot" "$@"; }  # same_as REFERENCE [X1 Y1 X2 Y2]
+
+# ---- Mouse and keys, at screen positions -------------------------------------------
+# The window shows the 640 x 350 screen 4:3, centred with black bars; a screen pixel is
+# reached at the middle of the window pixels that show it.
+WIDTH=
+HEIGHT=
+deadline=$((SECONDS + 10))
+until [ -n "$WIDTH" ] && [ -n "$HEIGHT" ]; do
+    ((SECONDS < deadline)) || fail "xdotool could not tell the size of window $window"
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$' || true)"
+    [ -n "$WIDTH" ] || sleep 0.1
+done
+if ((WIDTH * 3 >= HEIGHT * 4)); then
+    area_h=$HEIGHT
+    area_w=$(((HEIGHT * 4 + 1) / 3))
+    ((area_w > WIDTH)) && area_w=$WIDTH
+else
+    area_w=$WIDTH
+    area_h=$(((WIDTH * 3 + 2) / 4))
+    ((area_h > HEIGHT)) && area_h=$HEIGHT
+fi
+area_x=$(((WIDTH - area_w) / 2))
+area_y=$(((HEIGHT - area_h) / 2))
+step "the window is ${WIDTH} x ${HEIGHT}, the screen shown at ($area_x, $area_y) ${area_w} x ${area_h}"
+
+point_at() {
+    xdotool mousemove --window "$window" $((area_x + (2 * $1 + 1) * area_w / 1280)) \
+        $((area_y + (2 * $2 + 1) * area_h / 700))
+}
+click() {
+    point_at "$1" "$2"
+    sleep 0.05
+    xdotool click 1
+}
+# Press at (X1, Y1), move there in four steps with the button held, release.
+drag() {
+    local x1=$1 y1=$2 x2=$3 y2=$4 k
+    point_at "$x1" "$y1"
+    sleep 0.05
+    xdotool mousedown 1
+    for k in 1 2 3 4; do
+        sleep 0.04
+        point_at $((x1 + (x2 - x1) * k / 4)) $((y1 + (y2 - y1) * k / 4))
+    done
+    sleep 0.04
+    xdotool mouseup 1
+}
+
+# ---- The game, as this script expects it ------------------------------------------
+# Cells as the probe's board letters, row by row: '.' empty, '1' '2' straight ropes, 'A'
+# (1, 2), 'B' (2, 1), 'C' (1, 1), 'D' (2, 2) crossings by their top colours, 'a'..'d' their
+# right halves. Each cell's rope colour at its top and at its bottom edge (0: no rope):
+declare -A top_of=([.]=0 [1]=1 [2]=2 [A]=1 [B]=2 [C]=1 [D]=2 [a]=2 [b]=1 [c]=1 [d]=2)
+declare -A bottom_of=([.]=0 [1]=1 [2]=2 [A]=2 [B]=1 [C]=1 [D]=2 [a]=1 [b]=2 [c]=1 [d]=2)
+declare -A right_half=([A]=a [B]=b [C]=c [D]=d)
+
+board=$(printf '.%.0s' {1..50})
+tops=12121
+score=0
+completions=0
+drawn_board=$board # the board as last drawn whole
+drawn=             # the drops drawn on it since, "C,R,P" each
+next=
+
+# The letter in column C, row R (rows -1 and 10 read as empty), into the variable at.
+cell() {
+    at=.
+    if (($2 >= 0 && $2 <= 9)); then at=${board:$1+5*$2:1}; fi
+}
+set_cell() { board="${board:0:$1+5*$2}$3${board:$1+5*$2+1}"; }
+# The neighbour's colour N continues colour K when the neighbour is empty or of that colour.
+continues() { [ "$1" = 0 ] || [ "$1" = "$2" ]; }
+
+# The rule of the game, written again here: may piece P go to column C, row R? Each rope
+# end of the piece must continue the cell above it (in the top row: the rope end hanging
+# there, which must not be missing) and the cell below it.
+fits() {
+    local c=$1 r=$2 p=$3 left right half
+    left=${top_of[$p]}
+    right=
+    if [ "$p" != 1 ] && [ "$p" != 2 ]; then
+        ((c < 4)) || return 1
+        right=${top_of[${right_half[$p]}]}
+    fi
+    for half in 0 1; do
+        [ "$half" = 0 ] || [ -n "$right" ] || break
+        # The rope entering this half at the top, and the one leaving it at the bottom.
+        local entering=$left leaving=$left
+        if [ -n "$right" ]; then
+            [ "$half" = 0 ] && leaving=$right || { entering=$right; leaving=$left; }
+        fi
+        cell $((c + half)) "$r"
+        [ "$at" = . ] || return 1
+        if ((r == 0)); then
+            [ "${tops:c+half:1}" = "$entering" ] || return 1
+        else
+            cell $((c + half)) $((r - 1))
+            continues "${bottom_of[$at]}" "$entering" || return 1
+        fi
+        cell $((c + half)) $((r + 1))
+        continues "${top_of[$at]}" "$leaving" || return 1
+    done
+    return 0
+}
+
+# Where to put piece P, as "C R" in the variable where: the top row first, then the second
+# row under pieces already there, so that the two rows can always be filled; a piece that
+# fits neither goes low on the board, where it does not stand in their way.
+choose_cell() {
+    local p=$1 c r width=1 above_left above_right
+    where=
+    [ "$p" = 1 ] || [ "$p" = 2 ] || width=2
+    for ((c = 0; c + width <= 5; c++)); do
+        if fits "$c" 0 "$p"; then where="$c 0"; return 0; fi
+    done
+    for ((c = 0; c + width <= 5; c++)); do
+        cell "$c" 0
+        above_left=$at
+        cell $((c + width - 1)) 0
+        above_right=$at
+        if [ "$above_left" != . ] && [ "$above_right" != . ] && fits "$c" 1 "$p"; then
+            where="$c 1"
+            return 0
+        fi
+    done
+    for ((r = 9; r >= 3; r--)); do
+        for ((c = 0; c + width <= 5; c++)); do
+            if fits "$c" "$r" "$p"; then where="$c $r"; return 0; fi
+        done
+    done
+    return 1
+}
+
+# The model after the drop of piece P at column C, row R, with the completion of the two
+# top rows when they are full.
+model_drop() {
+    local c=$1 r=$2 p=$3 i
+    set_cell "$c" "$r" "$p"
+    [ "$p" = 1 ] || [ "$p" = 2 ] || set_cell $((c + 1)) "$r" "${right_half[$p]}"
+    drawn+="$c,$r,$p "
+    score=$((score + 10))
+    [[ ${board:0:10} == *.* ]] && return 0
+    tops=
+    for ((i = 0; i < 5; i++)); do
+        cell "$i" 1
+        tops+=${bottom_of[$at]}
+    done
+    board="${board:10}.........."
+    score=$((score + 100))
+    completions=$((completions + 1))
+    drawn_board=$board
+    drawn=
+}
+
+# The play field as the model says (more field arguments may follow), with the menu bar as
+# in menu_bar; sets next to the piece offered.
+menu_bar=$ref/play.png
+field_check() {
+    next=$("$probe" field "$shot" "score=$score" "tops=$tops" "board=$drawn_board" "drawn=$drawn" \
+        "bar=$menu_bar" "$@")
+}
+# Back on the play screen after another screen: the field is drawn whole again.
+field_redrawn() {
+    drawn_board=$board
+    drawn=
+    field_check
+}
+
+# Drags the next piece onto the cell the model chooses and checks the result.
+play_piece() {
+    local c r
+    choose_cell "$next" || fail "piece $next fits nowhere on the board $board"
+    read -r c r <<<"$where"
+    drag 410 160 $((32 + 40 * c)) $((60 + 26 * r))
+    model_drop "$c" "$r" "$next"
+    await "piece $next dropped on column $c, row $r: score $score" field_check
+}
+
+# ---- The session -------------------------------------------------------------------
+await "the notice" same_as "$ref/notice.png"
+xdotool key space
+await "a key leaves the notice for the title screen" same_as "$ref/title.png"
+click "${title_click[@]}"
+await "a click on the title opens the menu" same_as "$ref/menu.png"
+click "${jeu[@]}"
+await "\"Jeu\" starts a game" field_check
+
+pieces=0
+while ((completions == 0)); do
+    ((pieces < 40)) || fail "40 pieces and the two top rows are still not full"
+    play_piece
+    pieces=$((pieces + 1))
+done
+step "the two top rows went after $pieces pieces"
+for _ in 1 2 3; do play_piece; done
+if [ -n "${ZANTEL_WINDOW_SHOT:-}" ]; then
+    cp -- "$shot" "$ZANTEL_WINDOW_SHOT"
+    step "the game in progress is copied to $ZANTEL_WINDOW_SHOT"
+fi
+
+# A drop beside the board is refused: nothing changes, the piece stays offered. The pause
+# that follows is seen only after the drop has been handled.
+offered=$next
+drag 410 160 300 200
+click "${pause_button[@]}"
+await "a drop beside the board, then \"Pause\" hides the board" same_as "$ref/pause.png"
+click "${pause_button[@]}"
+await "\"Pause\" again resumes the game unchanged" field_redrawn
+[ "$next" = "$offered" ] || fail "the refused piece $offered became $next"
+
+click "${regles[@]}"
+await "\"Règles\" shows the first page of the rules" same_as "$ref/rules1.png"
+click "${suivant[@]}"
+await "\"Suivant\" turns to page 2" same_as "$ref/rules2.png"
+click "${suivant[@]}"
+await "\"Suivant\" turns to page 3" same_as "$ref/rules3.png"
+click "${precedent[@]}"
+await "\"Précéd.\" turns back to page 2" same_as "$ref/rules2.png"
+click "${ok[@]}"
+await "\"O.K.\" closes the rules and resumes the game" field_redrawn
+
+click "${scores_button[@]}"
+await "\"Scores\" during the game shows the table unchanged" same_as "$ref/scores.png"
+click "${ok[@]}"
+await "\"O.K.\" closes the table and resumes the game" field_redrawn
+
+final_score=$score
+menu_bar=$ref/gameover.png
+click "${jeu[@]}"
+await "\"Jeu\" ends the game with the winning picture" field_check result=4
+click "${below_menu[@]}"
+await "a click asks for the name of a best score" same_as "$ref/name.png" 384 187 616 263
+
+# The table that the game must now show and keep: the new score first, the last one gone.
+expected_table=("$player" "$final_score" "${start_table[@]:0:18}")
+mkdir -p "$work/table"
+cp -- "$data/zantel.vmx" "$data/reglzant.dta" "$work/table/"
+write_score_file "$work/table/scorzant.dta" "${expected_table[@]}"
+printf 'key 32\nmove 0 0\nclick %s\nclick %s\nshot table.png\nclick %s\n' \
+    "${title_click[*]}" "${scores_button[*]}" "${quitter[*]}" >"$work/table/session.txt"
+(cd "$work/table" && "$replay" session.txt) || fail "zantel-replay could not draw the expected table"
+
+xdotool type --delay 40 "$player"
+xdotool key Return
+await "the name typed enters the table at the top" same_as "$work/table/table.png" 0 18 639 349
+
+click "${quitter[@]}"
+deadline=$((SECONDS + 20))
+while kill -0 "$game" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "\"Quitter\" did not end the game"
+    sleep 0.1
+done
+status=0
+wait "$game" || status=$?
+game=
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
+step "\"Quitter\" ends the game with status 0"
+
+size=$(wc -c <scorzant.dta)
+[ "$size" -eq 130 ] || fail "the score file holds $size bytes, not 130"
+expected=$(read_score_file "$work/table/scorzant.dta")
+found=$(read_score_file scorzant.dta)
+[ "$found" = "$expected" ] || fail "the score file holds [$found], expected [$expected]"
+step "the score file holds $player with $final_score in slot 1 and the others one place down"
+
+echo "window.play_session: $shots screenshots, every check held"
+passed=true
