@@ -16,8 +16,8 @@
 # status 0 and the score file holds the new table.
 #
 # With ZANTEL_WINDOW_SHOT set to a file name, the screenshot of the game in progress (after
-# the completion) is copied there. On failure the work directory, with every screenshot, is
-# kept and named.
+# the completion) is copied there. When a check fails, the work directory, with every
+# screenshot, is kept and named.
 set -euo pipefail
 
 if [ $# -ne 4 ]; then
@@ -40,7 +40,7 @@ done
 work=$(mktemp -d)
 xserver=
 game=
-passed=false
+keep=false # set when a check fails: the work directory is then kept for a look
 cleanup() {
     if [ -n "$game" ]; then
         kill "$game" 2>/dev/null || true
@@ -50,16 +50,17 @@ cleanup() {
         kill "$xserver" 2>/dev/null || true
         wait "$xserver" 2>/dev/null || true
     fi
-    if $passed; then
-        rm -rf -- "$work"
-    else
+    if $keep; then
         echo "The screenshots and logs of this run are kept in $work" >&2
+    else
+        rm -rf -- "$work"
     fi
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM
+trap 'exit 1' INT TERM HUP PIPE
 
 fail() {
+    keep=true
     echo "FAIL: $*" >&2
     if [ -s "$work/game/game.err" ]; then
         echo "--- the game's standard error (last lines):" >&2
@@ -267,16 +268,20 @@ click() {
     sleep 0.05
     xdotool click 1
 }
-# Press at (X1, Y1), move there in four steps with the button held, release.
-drag() {
-    local x1=$1 y1=$2 x2=$3 y2=$4 k
-    point_at "$x1" "$y1"
-    sleep 0.05
-    xdotool mousedown 1
+# From (X1, Y1) to (X2, Y2) in four steps, with the button as it is.
+glide() {
+    local k
     for k in 1 2 3 4; do
         sleep 0.04
-        point_at $((x1 + (x2 - x1) * k / 4)) $((y1 + (y2 - y1) * k / 4))
+        point_at $(($1 + ($3 - $1) * k / 4)) $(($2 + ($4 - $2) * k / 4))
     done
+}
+# Press at (X1, Y1), move to (X2, Y2) with the button held, release.
+drag() {
+    point_at "$1" "$2"
+    sleep 0.05
+    xdotool mousedown 1
+    glide "$@"
     sleep 0.04
     xdotool mouseup 1
 }
@@ -420,6 +425,17 @@ await "a click on the title opens the menu" same_as "$ref/menu.png"
 click "${jeu[@]}"
 await "\"Jeu\" starts a game" field_check
 
+# The piece held over the board lies with its top-left corner exactly under the pointer's
+# tip: the window and the screen agree to the pixel. Then it is let go beside the board.
+point_at 410 160
+sleep 0.05
+xdotool mousedown 1
+glide 410 160 137 201
+await "the piece held follows the pointer to the pixel" field_check held=137,201
+glide 137 201 300 200
+sleep 0.04
+xdotool mouseup 1
+
 pieces=0
 while ((completions == 0)); do
     ((pieces < 40)) || fail "40 pieces and the two top rows are still not full"
@@ -499,4 +515,3 @@ found=$(read_score_file scorzant.dta)
 step "the score file holds $player with $final_score in slot 1 and the others one place down"
 
 echo "window.play_session: $shots screenshots, every check held"
-passed=true

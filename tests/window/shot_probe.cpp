@@ -3,13 +3,14 @@
 //   zantel-shot-probe same SHOT REFERENCE [X1 Y1 X2 Y2]
 //       the two pictures agree on the rectangle (default: the whole screen)
 //   zantel-shot-probe field SHOT score=N tops=CCCCC board=CELLS [drawn="C,R,P ..."] [result=K]
-//                           [bar=REFERENCE]
+//                           [held=X,Y] [bar=REFERENCE]
 //       everything below the menu bar is the play screen of that game, drawn by the game's own
 //       drawing code: the board drawn whole as CELLS, then the pieces of drawn= put on it one by
 //       one in that order (as drops draw them), the next piece read from the shot, and the
-//       status panel; result=K adds picture K of the game-over screen; bar= compares the menu
-//       bar with a reference. Prints the next piece's letter. Reads zantel.vmx from the
-//       working directory.
+//       status panel; result=K adds picture K of the game-over screen; held=X,Y adds the
+//       next piece as dragged, its top-left corner at (X, Y); bar= compares the menu bar with
+//       a reference. Prints the next piece's letter. Reads zantel.vmx from the working
+//       directory.
 //
 // Board letters, one per cell, row by row from the top left: '.' empty, '1' and '2' straight
 // ropes of that colour, 'A' (1, 2), 'B' (2, 1), 'C' (1, 1) and 'D' (2, 2) the left halves of
@@ -192,6 +193,11 @@ int Field(const std::string& shotPath, const std::vector<std::string>& options) 
     const std::string drawn = Option(options, "drawn", false);
     const std::string result = Option(options, "result", false);
     const std::string bar = Option(options, "bar", false);
+    const std::string held = Option(options, "held", false);
+    int heldX = -1, heldY = -1;
+    if (!held.empty() && (std::sscanf(held.c_str(), "%d,%d", &heldX, &heldY) != 2 || heldX < 0 ||
+                          heldX >= screenWidth || heldY < 0 || heldY >= screenHeight))
+        Usage("held= needs X,Y on the screen");
     if (board.size() != 50) Usage("board= needs 50 cells");
     if (tops.size() != 5 || tops.find_first_not_of("12") != std::string::npos)
         Usage("tops= needs 5 colours 1 or 2");
@@ -231,6 +237,7 @@ int Field(const std::string& shotPath, const std::vector<std::string>& options) 
     DrawNextPieceBox();
     DrawStatusPanel();
     if (!result.empty()) PasteImage(460, 260, pictures[result[0] - '0'].data());
+    if (!held.empty()) DrawPiece(static_cast<int16_t>(heldX), static_cast<int16_t>(heldY), nextPiece);
 
     const Frame expected = ScreenFrame();
     if (!Agree(shot, expected, workArea, shotPath)) {
