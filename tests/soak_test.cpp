@@ -364,7 +364,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Visit());
         ASSERT_EQ(state, PlayScreen);
         ASSERT_EQ(GameDifference(before, Game::Now()), "") << "after a visit";
-        ASSERT_LE(playSeconds, played + 1) << "the time away counted as play";
+        // The click that leaves may still tick the last second of play, and the first tick
+        // after the return counts one more; the thirty seconds away never count.
+        ASSERT_LE(playSeconds, played + 2) << "the time away counted as play";
         ASSERT_NO_FATAL_FAILURE(ExpectPlayScreenAsRedrawn());
     }
 
