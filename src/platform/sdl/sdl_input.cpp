@@ -14,16 +14,17 @@ bool pointerInWindow = false;
 int16_t heldButtons = 0;
 
 // How long an idle poll sleeps when no event comes. Any input wakes the sleep at once, so
-// this only bounds how late something the game times by the clock can be: the notice ends
-// at most this much after its ten seconds, and the play clock's status refresh (which
-// redraws the same texts) comes at most this late. Each wakeup costs about half a
-// millisecond of processor on a virtual machine; two a second keep an idle screen near
-// 0.15 % of one core, four a second came close to the 0.5 % allowed.
-static constexpr uint32_t idleWaitMs = 500;
+// this only bounds how late something the game times by the clock can be. In graphics that
+// is the play clock's status refresh, which writes the same texts again: a second late
+// changes nothing on screen. Before graphics it is the notice's ten seconds, ended at most
+// half a second late. Each wakeup costs about half a millisecond of processor here (more on
+// a busy virtual machine), so fewer wakeups keep an idle screen well under 0.5 % of a core.
+static constexpr uint32_t graphicsIdleWaitMs = 1000;
+static constexpr uint32_t textIdleWaitMs = 500;
 // A button change the game has not read after this long was made while it was not
 // watching the mouse (the notice, the name entry): the PC's driver would have lost it too.
 // While the game watches, its readings come at most two idle waits apart.
-static constexpr uint64_t staleChangeMs = 2000;
+static constexpr uint64_t staleChangeMs = 3 * graphicsIdleWaitMs;
 
 // The window position of the pointer, kept to place it again when the window changes.
 static int pointerWindowX = 0, pointerWindowY = 0;
@@ -157,7 +158,8 @@ static void Poll(bool news) {
     }
     PresentIfChanged();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(idleWaitMs)) != 0) {
+    const uint32_t wait = surfaceOpen ? graphicsIdleWaitMs : textIdleWaitMs;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0) {
         HandleEvent(event);
         TakeEvents();
     }
@@ -201,7 +203,7 @@ void BackendWaitKey() {
         PresentIfChanged();
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) {
-            SDL_Delay(idleWaitMs);  // should the wait itself fail, still never spin
+            SDL_Delay(textIdleWaitMs);  // should the wait itself fail, still never spin
             continue;
         }
         HandleEvent(event);
