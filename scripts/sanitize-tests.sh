@@ -26,16 +26,19 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=99"
 #   known blind spot with dlclose). Keeping every library loaded to the end lets it see.
 # - SDL starts D-Bus for the desktop's services and, by its own default, leaves it set up at
 #   exit; what D-Bus holds then is not ours to free.
-keeploaded="$PWD/$build/keep-libraries-loaded.so"
+# (Both files go to a scratch directory: LD_PRELOAD and LSAN_OPTIONS cannot quote a path.)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+keeploaded="$scratch/keep-libraries-loaded.so"
 echo 'extern "C" int dlclose(void*) { return 0; }' | ${CXX:-c++} -shared -fPIC -x c++ -o "$keeploaded" -
 export LD_PRELOAD="$keeploaded${LD_PRELOAD:+:$LD_PRELOAD}"
 export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
-suppressions="$PWD/$build/leak-suppressions.txt"
+suppressions="$scratch/leak-suppressions.txt"
 echo "leak:libdbus-1.so" >"$suppressions"
 export LSAN_OPTIONS="exitcode=99:suppressions=$suppressions:print_suppressions=0"
 log="$build/Testing/Temporary/LastTest.log"
 set +e
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@"
 status=$?
 set -e
 # A report from a program whose exit status its test does not look at still counts.
