@@ -41,15 +41,17 @@ work=$(mktemp -d)
 xserver=
 game=
 keep=false # set when a check fails: the work directory is then kept for a look
+# Asks a process of ours to end, and makes it end if it will not.
+stop() {
+    local tries=0
+    kill "$1" 2>/dev/null || return 0
+    while kill -0 "$1" 2>/dev/null && ((tries++ < 50)); do sleep 0.1; done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
 cleanup() {
-    if [ -n "$game" ]; then
-        kill "$game" 2>/dev/null || true
-        wait "$game" 2>/dev/null || true
-    fi
-    if [ -n "$xserver" ]; then
-        kill "$xserver" 2>/dev/null || true
-        wait "$xserver" 2>/dev/null || true
-    fi
+    [ -z "$game" ] || stop "$game"
+    [ -z "$xserver" ] || stop "$xserver"
     if $keep; then
         echo "The screenshots and logs of this run are kept in $work" >&2
     else
@@ -73,7 +75,7 @@ step() { echo "ok: $*"; }
 # ---- The score file ------------------------------------------------------------------
 # Ten 13-byte slots: the name's length, 8 name bytes, the score as a little-endian int32.
 
-byte() { printf "\\$(printf '%03o' "$1")"; }
+byte() { printf '%b' "\\0$(printf '%03o' "$1")"; }
 write_slot() {  # write_slot NAME SCORE
     local name=$1 score=$2 i
     byte ${#name}
@@ -99,7 +101,7 @@ read_score_file() {
         name=
         for ((i = 1; i <= length && i <= 8; i++)); do
             printf -v octal '%03o' "${bytes[slot * 13 + i]}"
-            printf -v character "\\$octal"
+            printf -v character '%b' "\\0$octal"
             name+=$character
         done
         score=0
@@ -176,7 +178,8 @@ until [ -s "$work/display" ]; do
     ((SECONDS < deadline)) || fail "Xvfb gave no display number"
     sleep 0.1
 done
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 cd "$work/game"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$zantel" >game.out 2>game.err &
@@ -192,7 +195,7 @@ until window=$(xdotool search --all --onlyvisible --pid "$game" --name '^Zantel$
     sleep 0.1
 done
 # Without a window manager windowactivate fails; SDL focuses its window, this makes sure.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
 step "the game opened window $window on display $DISPLAY"
 
 # ---- Screenshots -------------------------------------------------------------------
@@ -324,10 +327,13 @@ fits() {
     fi
     for half in 0 1; do
         [ "$half" = 0 ] || [ -n "$right" ] || break
-        # The rope entering this half at the top, and the one leaving it at the bottom.
+        # The rope entering this half at the top, and the one leaving it at the bottom: a
+        # crossing's ropes change sides on the way down.
         local entering=$left leaving=$left
-        if [ -n "$right" ]; then
-            [ "$half" = 0 ] && leaving=$right || { entering=$right; leaving=$left; }
+        if [ -n "$right" ] && [ "$half" = 0 ]; then
+            leaving=$right
+        elif [ -n "$right" ]; then
+            entering=$right
         fi
         cell $((c + half)) "$r"
         [ "$at" = . ] || return 1
@@ -395,6 +401,7 @@ model_drop() {
 # The play field as the model says (more field arguments may follow), with the menu bar as
 # in menu_bar; sets next to the piece offered.
 menu_bar=$ref/play.png
+# shellcheck disable=SC2120 # the arguments come through await
 field_check() {
     next=$("$probe" field "$shot" "score=$score" "tops=$tops" "board=$drawn_board" "drawn=$drawn" \
         "bar=$menu_bar" "$@")
