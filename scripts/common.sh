@@ -4,8 +4,8 @@ set -euo pipefail
 
 # Building the game, its tests and benchmarks.
 ZANTEL_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libbenchmark-dev)
-# Running the window tests on a machine without a screen.
-ZANTEL_TEST_PACKAGES=(xvfb xdotool)
+# Running the window tests on a machine without a screen, and the fuzzers (clang's libFuzzer).
+ZANTEL_TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev)
 
 say() { printf 'zantel: %s\n' "$*" >&2; }
 

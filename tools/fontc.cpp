@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
     if (current != 255 || rows != 8) return fail("the font must hold all 256 glyphs");
     std::ofstream out(argv[2]);
     for (const auto& glyph : glyphs) {
+        out << "{";
         for (const unsigned char row : glyph) out << static_cast<int>(row) << ",";
-        out << "\n";
+        out << "},\n";
     }
     return out ? 0 : 1;
 }
