@@ -52,7 +52,8 @@ int EnvironmentNumber(const char* name, int fallback) {
 fs::path BuiltDataDirectory() {
     std::error_code error;
     const fs::path binary = fs::read_symlink("/proc/self/exe", error);
-    if (!error && fs::exists(binary.parent_path() / "data" / "zantel.vmx")) return binary.parent_path() / "data";
+    if (!error && fs::exists(binary.parent_path() / "data" / "zantel.vmx"))
+        return binary.parent_path() / "data";
     return fs::current_path() / "data";
 }
 
@@ -126,7 +127,8 @@ protected:
     // them in its top row, over its outline, until the board is drawn whole again.
     static bool RopeLeftInEmptyCell(int x, int y, uint8_t colour) {
         const int column = (x - 32) / cellWidth, row = (y - 60) / cellHeight;
-        if (x < 32 || column >= columnCount || y <= 60 || row >= rowCount || (y - 60) % cellHeight != 0) return false;
+        if (x < 32 || column >= columnCount || y <= 60 || row >= rowCount || (y - 60) % cellHeight != 0)
+            return false;
         const Piece above = boardCells[column + (row - 1) * columnCount];
         if (boardCells[column + row * columnCount].kind != Empty || above.kind == Empty) return false;
         return colour >= 3 * above.colourB - 2 && colour <= 3 * above.colourB;
@@ -192,7 +194,8 @@ protected:
     static int Worth(int cell) {
         const Piece saved[2] = {boardCells[cell], boardCells[cell + 1]};
         boardCells[cell] = nextPiece;
-        if (nextPiece.kind == Crossing) boardCells[cell + 1] = {CrossingRight, nextPiece.colourB, nextPiece.colourA};
+        if (nextPiece.kind == Crossing)
+            boardCells[cell + 1] = {CrossingRight, nextPiece.colourB, nextPiece.colourA};
         int worth = -5 * (cell / columnCount);
         bool topRowsFull = true;
         for (int16_t row = 0; row < 4; ++row)
@@ -254,7 +257,8 @@ protected:
             const int edge = Below(8);  // now and then along the screen's edges
             const int mx = edge == 0 ? 0 : edge == 1 ? screenWidth - 1 : Below(screenWidth);
             const int my = edge == 2 ? 0 : edge == 3 ? screenHeight - 1 : Below(screenHeight);
-            script += "press " + std::to_string(mx) + " " + std::to_string(my) + " " + std::to_string(buttons) + "\n";
+            script += "press " + std::to_string(mx) + " " + std::to_string(my) + " " +
+                      std::to_string(buttons) + "\n";
         }
         if (Chance(10)) script += "wait 0.4\n";
         script += "release " + std::to_string(x) + " " + std::to_string(y) + "\n";
@@ -312,7 +316,8 @@ protected:
         Piece placed[100];
         std::copy(before.cells, before.cells + 100, placed);
         placed[cell] = before.next;
-        if (before.next.kind == Crossing) placed[cell + 1] = {CrossingRight, before.next.colourB, before.next.colourA};
+        if (before.next.kind == Crossing)
+            placed[cell + 1] = {CrossingRight, before.next.colourB, before.next.colourA};
         if (!completed) {
             for (int i = 0; i < 100; ++i) ASSERT_TRUE(SamePiece(after.cells[i], placed[i])) << "cell " << i;
             return;
@@ -320,7 +325,8 @@ protected:
         const int columns = columnCount;
         for (int c = 0; c < columns; ++c) ASSERT_EQ(after.ropeEnds[c], placed[columns + c].colourB);
         for (int i = 0; i < (rowCount - 2) * columns; ++i)
-            ASSERT_TRUE(SamePiece(after.cells[i], placed[i + 2 * columns])) << "cell " << i << " after the slide";
+            ASSERT_TRUE(SamePiece(after.cells[i], placed[i + 2 * columns]))
+                << "cell " << i << " after the slide";
         for (int i = (rowCount - 2) * columns; i < (rowCount - 1) * columns; ++i)
             ASSERT_EQ(after.cells[i].kind, Empty);
         const Piece* bottom = after.cells + (rowCount - 1) * columns;
@@ -548,12 +554,14 @@ TEST_F(Soak, RandomGamesKeepTheBoardSoundAndTheProgramFromGrowing) {
         EXPECT_FALSE(surfaceOpen);
         EXPECT_EQ(ScoreFileFault(), "");
 
-        std::printf("soak: %d games, %d drops (%d aimed, %d accepted), %d completions, %d pattern rows, "
-                    "%d games stuck, %d visits, %d stray gestures, %d names\n",
-                    games, tally.drops, tally.aimed, tally.accepted, tally.completions, tally.patterns,
-                    tally.stuckGames, tally.visits, tally.strayGestures, tally.names);
-        std::printf("soak: heap in use %lld -> %lld bytes, resident %lld -> %lld KiB (after game %d -> end)\n",
-                    start.heap, end.heap, start.resident / 1024, end.resident / 1024, warmUp);
+        std::printf(
+            "soak: %d games, %d drops (%d aimed, %d accepted), %d completions, %d pattern rows, "
+            "%d games stuck, %d visits, %d stray gestures, %d names\n",
+            games, tally.drops, tally.aimed, tally.accepted, tally.completions, tally.patterns,
+            tally.stuckGames, tally.visits, tally.strayGestures, tally.names);
+        std::printf(
+            "soak: heap in use %lld -> %lld bytes, resident %lld -> %lld KiB (after game %d -> end)\n",
+            start.heap, end.heap, start.resident / 1024, end.resident / 1024, warmUp);
     } catch (const RunTimeFailure& failure) {
         FAIL() << "run-time error: " << failure.message;
     }

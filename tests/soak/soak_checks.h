@@ -42,8 +42,10 @@ inline std::string BoardFault() {
                 continue;
             }
             if (cell.kind < Empty || cell.kind > CrossingRight) return "an unknown kind" + where;
-            if (!RopeColour(cell.colourA) || !RopeColour(cell.colourB)) return "a colour other than 1 or 2" + where;
-            if (cell.kind == Straight && cell.colourA != cell.colourB) return "a Straight of two colours" + where;
+            if (!RopeColour(cell.colourA) || !RopeColour(cell.colourB))
+                return "a colour other than 1 or 2" + where;
+            if (cell.kind == Straight && cell.colourA != cell.colourB)
+                return "a Straight of two colours" + where;
             if (cell.kind == Crossing) {
                 if (column == columns - 1) return "a Crossing in the last column" + where;
                 const Piece right = boardCells[column + 1 + row * columns];
@@ -55,10 +57,12 @@ inline std::string BoardFault() {
                 if (!SamePiece(left, {Crossing, cell.colourB, cell.colourA}))
                     return "a right half without its Crossing" + where;
             }
-            if (row == 0 && cell.colourA != topColours[column]) return "a piece that breaks its rope end" + where;
+            if (row == 0 && cell.colourA != topColours[column])
+                return "a piece that breaks its rope end" + where;
             if (row > 0) {
                 const Piece above = boardCells[column + (row - 1) * columns];
-                if (above.kind != Empty && above.colourB != cell.colourA) return "a rope broken above" + where;
+                if (above.kind != Empty && above.colourB != cell.colourA)
+                    return "a rope broken above" + where;
             }
         }
     for (int column = 0; column < columns; ++column)

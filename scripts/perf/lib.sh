@@ -1,0 +1,162 @@
+# Shared by the measuring scripts: an X server of our own, the game in a work directory of
+# its own, its window, clicks at screen positions, F12 screenshots and the processor time a
+# process has used. Sourced, not run.
+
+perf_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# perf_start_xvfb WORK: an Xvfb of our own on a free display; sets DISPLAY and xserver.
+perf_start_xvfb() {
+    local work=$1 deadline
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xserver=$!
+    deadline=$((SECONDS + 20))
+    until [ -s "$work/display" ]; do
+        kill -0 "$xserver" 2>/dev/null || perf_fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+        ((SECONDS < deadline)) || perf_fail "Xvfb gave no display number"
+        sleep 0.05
+    done
+    export DISPLAY=":$(cat "$work/display")"
+}
+
+# perf_stop PID: ends a process this script started, and waits for it.
+perf_stop() {
+    [ -n "${1:-}" ] || return 0
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# perf_game_directory DIR DATA: a directory holding the game's data files.
+perf_game_directory() {
+    mkdir -p "$1"
+    cp -- "$2/zantel.vmx" "$2/reglzant.dta" "$1/"
+}
+
+# perf_find_window PID: waits for the game's window on show; sets window.
+perf_find_window() {
+    local pid=$1 deadline=$((SECONDS + 30))
+    window=
+    until window=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Zantel$' 2>/dev/null | head -n 1) &&
+        [ -n "$window" ]; do
+        kill -0 "$pid" 2>/dev/null || perf_fail "the game ended before it showed a window"
+        ((SECONDS < deadline)) || perf_fail "the game showed no window"
+        sleep 0.01
+    done
+    # Without a window manager windowactivate fails; SDL focuses its window, this makes sure.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+# perf_window_area: where the window shows the 640 x 350 screen (4:3, centred); sets
+# area_x, area_y, area_w, area_h.
+perf_window_area() {
+    local WIDTH= HEIGHT= deadline=$((SECONDS + 10))
+    until [ -n "$WIDTH" ] && [ -n "$HEIGHT" ]; do
+        ((SECONDS < deadline)) || perf_fail "xdotool could not tell the size of window $window"
+        eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$' || true)"
+        [ -n "$WIDTH" ] || sleep 0.1
+    done
+    if ((WIDTH * 3 >= HEIGHT * 4)); then
+        area_h=$HEIGHT
+        area_w=$(((HEIGHT * 4 + 1) / 3))
+        ((area_w > WIDTH)) && area_w=$WIDTH
+    else
+        area_w=$WIDTH
+        area_h=$(((WIDTH * 3 + 2) / 4))
+        ((area_h > HEIGHT)) && area_h=$HEIGHT
+    fi
+    area_x=$(((WIDTH - area_w) / 2))
+    area_y=$(((HEIGHT - area_h) / 2))
+}
+
+# perf_point_at X Y / perf_click X Y / perf_drag X1 Y1 X2 Y2, in screen pixels.
+perf_point_at() {
+    xdotool mousemove --window "$window" $((area_x + (2 * $1 + 1) * area_w / 1280)) \
+        $((area_y + (2 * $2 + 1) * area_h / 700))
+}
+perf_click() {
+    perf_point_at "$1" "$2"
+    sleep 0.05
+    xdotool click 1
+}
+perf_drag() {
+    local k
+    perf_point_at "$1" "$2"
+    sleep 0.05
+    xdotool mousedown 1
+    for k in 1 2 3 4; do
+        sleep 0.04
+        perf_point_at $(($1 + ($3 - $1) * k / 4)) $(($2 + ($4 - $2) * k / 4))
+    done
+    sleep 0.04
+    xdotool mouseup 1
+}
+
+# perf_shot OUT PID: F12, then waits until the game names on OUT (its standard output) the
+# file it wrote; sets shot.
+perf_shot() {
+    local out=$1 pid=$2 announced deadline
+    announced=$(grep -c 'zantel-[0-9]*\.png' "$out" || true)
+    xdotool key F12
+    deadline=$((SECONDS + 10))
+    while [ "$(grep -c 'zantel-[0-9]*\.png' "$out" || true)" -le "$announced" ]; do
+        kill -0 "$pid" 2>/dev/null || perf_fail "the game ended while a screenshot was asked for"
+        ((SECONDS < deadline)) || perf_fail "F12 wrote no screenshot"
+        sleep 0.02
+    done
+    shot=$(dirname "$out")/$(grep -o 'zantel-[0-9]*\.png' "$out" | tail -n 1)
+}
+
+# perf_await_change OUT PID BEFORE WHAT: screenshots until one differs from the file BEFORE.
+perf_await_change() {
+    local out=$1 pid=$2 before=$3 what=$4 deadline=$((SECONDS + 20))
+    while :; do
+        perf_shot "$out" "$pid"
+        cmp -s "$shot" "$before" || return 0
+        ((SECONDS < deadline)) || perf_fail "$what: the screen did not change within 20 s"
+        sleep 0.1
+    done
+}
+
+# perf_cpu_ticks PID: user + system time of the whole process, in clock ticks.
+perf_cpu_ticks() {
+    local stat
+    stat=$(cat "/proc/$1/stat") || perf_fail "process $1 is gone"
+    stat=${stat##*) }  # the fields after the command name, which may hold spaces
+    read -r -a fields <<<"$stat"
+    # utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
+    echo $((fields[11] + fields[12]))
+}
+
+# perf_cpu_ns PID: time on a processor of all the process's threads, in nanoseconds.
+perf_cpu_ns() {
+    local total=0 run rest task
+    for task in /proc/"$1"/task/*/schedstat; do
+        read -r run rest <"$task" || continue
+        total=$((total + run))
+    done
+    echo "$total"
+}
+
+# perf_idle PID SECONDS LABEL [OTHER-PID]: the processor share of PID over SECONDS of
+# nothing happening, in percent of one core, from the ticks and from the nanoseconds; with
+# OTHER-PID (the X server), its share too.
+perf_idle() {
+    local pid=$1 seconds=$2 label=$3 other=${4:-} t0 n0 o0 t1 n1 o1 hz
+    hz=$(getconf CLK_TCK)
+    t0=$(perf_cpu_ticks "$pid")
+    n0=$(perf_cpu_ns "$pid")
+    [ -n "$other" ] && o0=$(perf_cpu_ns "$other")
+    sleep "$seconds"
+    t1=$(perf_cpu_ticks "$pid")
+    n1=$(perf_cpu_ns "$pid")
+    [ -n "$other" ] && o1=$(perf_cpu_ns "$other")
+    awk -v label="$label" -v s="$seconds" -v dt=$((t1 - t0)) -v hz="$hz" -v dn=$((n1 - n0)) \
+        -v o1="${o1:-0}" -v o0="${o0:-0}" -v other="$other" 'BEGIN {
+        printf "%-8s %5.1f s  %4d ticks  %7.3f %% (ticks)  %7.3f %% (schedstat)", label, s, dt,
+               100 * dt / hz / s, 100 * dn / 1e9 / s
+        if (other != "") printf "  Xvfb %6.3f %%", 100 * (o1 - o0) / 1e9 / s
+        printf "\n"
+    }'
+}

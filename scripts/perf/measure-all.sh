@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Every figure of docs/performance.md, in the order the report gives them: the machine, the
+# benchmarks, the start-up time, the idle processor use and peak memory of the real game,
+# and the same with the wait replaced by busy polling and with the other variants the report
+# compares. Takes about a quarter of an hour with the default 30 seconds per screen.
+#
+#   scripts/perf/measure-all.sh [BUILD-DIRECTORY [SECONDS]]
+#
+# BUILD-DIRECTORY (default build) is configured as a Release build and built first; the
+# patched copies are built in a temporary directory and removed afterwards.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+build=${1:-build}
+seconds=${2:-30}
+cd "$repo"
+
+# The software renderer with no OpenGL underneath: what a machine without a graphics
+# driver (Xvfb here) can show the game with.
+software=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
+
+echo "## Machine"
+lscpu | grep -E '^(Model name|CPU\(s\)|Thread\(s\) per core|Hypervisor vendor|Virtualization type):' || true
+grep MemTotal /proc/meminfo
+echo "kernel $(uname -r); $(Xvfb -version 2>&1 | grep -m1 'X.Org X Server' || echo 'Xvfb version unknown');" \
+    "SDL $(pkg-config --modversion sdl2); $(c++ --version | head -n 1)"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo
+echo "## Build ($build, Release)"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j 4 >/dev/null
+echo "built"
+
+echo
+echo "## Benchmarks"
+"$here/benchmarks.sh" "$build"
+
+echo
+echo "## Start-up, as built (the renderer SDL picks)"
+"$here/startup-time.sh" "$build/zantel" "$build/data"
+echo
+echo "## Start-up with ${software[*]}"
+env "${software[@]}" "$here/startup-time.sh" "$build/zantel" "$build/data"
+
+echo
+echo "## Idle processor use and peak memory, as built"
+"$here/idle-cpu.sh" "$build/zantel" "$build/data" "$seconds"
+echo
+echo "## The same with ${software[*]}"
+env "${software[@]}" "$here/idle-cpu.sh" "$build/zantel" "$build/data" "$seconds"
+
+patched=$(mktemp -d)
+trap 'rm -rf -- "$patched"' EXIT
+for variant in busy-poll block-on-mouse; do
+    echo
+    echo "## Idle processor use, $variant (patched copy, not committed)"
+    binary=$("$here/patched-build.sh" "$variant" "$patched/$variant" | tail -n 1)
+    "$here/idle-cpu.sh" "$binary" "$build/data" "$seconds"
+done
+echo
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

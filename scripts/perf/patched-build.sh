@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds, outside the repository, a copy of zantel whose idle wait is changed, to compare
+# with the real one. Nothing of it is ever committed.
+#
+#   patched-build.sh VARIANT DIRECTORY
+#
+#   busy-poll        the wait for the next event becomes a look that returns at once, so the
+#                    game polls without pause as it did on the PC: the cost the wait saves
+#   block-on-mouse   a mouse reading that finds nothing new waits for the next event without
+#                    a time limit (a key poll keeps its limit, which the notice's ten
+#                    seconds need): the cost of the timed wakeups
+#
+# The working tree as it is (committed or not) is copied to DIRECTORY/src, patched there and
+# built in DIRECTORY/build-perf; the path of the patched zantel is printed last.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 busy-poll|block-on-mouse DIRECTORY" >&2
+    exit 2
+fi
+variant=$1
+out=$(mkdir -p "$2" && cd "$2" && pwd)
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+source=$out/src
+input=src/platform/sdl/sdl_input.cpp
+
+rm -rf "$source"
+mkdir -p "$source"
+(cd "$repo" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$source")
+
+# Each substitution must find its text, or the source has moved on and this script with it.
+substitute() {  # substitute PERL-EXPRESSION WHAT
+    perl -0pi -e "$1 or die qq{not found: $2\n}" "$source/$input"
+}
+# The wait's time limit, whatever it is: SDL_WaitEventTimeout(&event, LIMIT).
+wait_call='SDL_WaitEventTimeout\(&event, ((?:[^()]|\([^()]*\))*)\)'
+case $variant in
+busy-poll)
+    substitute "s/$wait_call/SDL_PollEvent(&event)/" "the idle wait in Poll"
+    ;;
+block-on-mouse)
+    substitute 's/static void Poll\(bool news\) \{/static void Poll(bool news, bool forever = false) {/' "Poll's head"
+    substitute "s/$wait_call/SDL_WaitEventTimeout(&event, forever ? -1 : \$1)/" "the idle wait in Poll"
+    substitute 's/(void BackendReadMouse\(.*?\n\s*Poll\()([^;]*)\);/$1$2, true);/s' "the mouse reading's poll"
+    ;;
+*)
+    echo "unknown variant $variant" >&2
+    exit 2
+    ;;
+esac
+
+# The patch may leave a variable unused: warnings go to the log with the rest.
+log=$out/build.log
+{
+    cmake -S "$source" -B "$out/build-perf" -DCMAKE_BUILD_TYPE=Release -DZANTEL_TESTS=OFF &&
+        cmake --build "$out/build-perf" -j 4 --target zantel zantel-data
+} >"$log" 2>&1 || {
+    tail -n 30 "$log" >&2
+    exit 1
+}
+echo "$out/build-perf/zantel"

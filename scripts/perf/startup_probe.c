@@ -1,0 +1,96 @@
+/* A measuring probe for zantel's start-up, loaded with LD_PRELOAD; the game is not changed.
+ * It notes, in milliseconds since ZANTEL_PERF_T0 (a time of day in seconds, as bash's
+ * $EPOCHREALTIME gives it just before the exec), when the window is made, when the first
+ * picture is shown, when the picture file is opened and when the first picture after that,
+ * the title screen, is shown. The lines go to the file ZANTEL_PERF_LOG.
+ *
+ * With ZANTEL_PERF_KEY=1 an Enter key is put in the window's event queue as soon as the
+ * window exists: the key a player pressed before the game came up, waiting when the notice
+ * starts, so the notice ends at its first look at the keyboard.
+ *
+ * Build: cc -shared -fPIC -O2 startup_probe.c -o startup_probe.so $(pkg-config --cflags sdl2) -ldl
+ */
+#define _GNU_SOURCE
+#include <SDL.h>
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/time.h>
+
+static int pictureFileOpened = 0;
+static int picturesShown = 0;
+static int titleShown = 0;
+
+static double MillisecondsSinceExec(void) {
+    struct timeval now;
+    gettimeofday(&now, NULL);
+    const char* start = getenv("ZANTEL_PERF_T0");
+    const double t0 = start != NULL ? atof(start) : 0.0;
+    return ((double)now.tv_sec + (double)now.tv_usec / 1e6 - t0) * 1000.0;
+}
+
+static void Note(const char* what, const char* detail) {
+    const double when = MillisecondsSinceExec();
+    const char* path = getenv("ZANTEL_PERF_LOG");
+    FILE* log = path != NULL ? fopen(path, "a") : stderr;
+    if (log == NULL) return;
+    fprintf(log, "%s %.2f%s%s\n", what, when, detail[0] != '\0' ? " " : "", detail);
+    if (log != stderr) fclose(log);
+}
+
+SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
+    SDL_Window* (*real)(const char*, int, int, int, int, Uint32) =
+        (SDL_Window * (*)(const char*, int, int, int, int, Uint32)) dlsym(RTLD_NEXT, "SDL_CreateWindow");
+    SDL_Window* window = real(title, x, y, w, h, flags);
+    Note("window", "");
+    const char* key = getenv("ZANTEL_PERF_KEY");
+    if (window != NULL && key != NULL && strcmp(key, "1") == 0) {
+        SDL_Event event;
+        memset(&event, 0, sizeof event);
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = SDL_GetWindowID(window);
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        event.key.keysym.sym = SDLK_RETURN;
+        SDL_PushEvent(&event);
+    }
+    return window;
+}
+
+SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
+    SDL_Renderer* (*real)(SDL_Window*, int, Uint32) =
+        (SDL_Renderer * (*)(SDL_Window*, int, Uint32)) dlsym(RTLD_NEXT, "SDL_CreateRenderer");
+    SDL_Renderer* renderer = real(window, index, flags);
+    SDL_RendererInfo info;
+    if (renderer != NULL && SDL_GetRendererInfo(renderer, &info) == 0) Note("renderer", info.name);
+    return renderer;
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+    void (*real)(SDL_Renderer*) = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    real(renderer);
+    if (++picturesShown == 1) Note("first-picture", "");
+    if (pictureFileOpened && !titleShown) {
+        titleShown = 1;
+        Note("title", "");
+    }
+}
+
+static FILE* OpenNoting(FILE* (*real)(const char*, const char*), const char* path, const char* mode) {
+    FILE* file = real(path, mode);
+    const size_t length = strlen(path);
+    if (!pictureFileOpened && length >= 10 && strcmp(path + length - 10, "zantel.vmx") == 0) {
+        pictureFileOpened = 1;
+        Note("picture-file", "");
+    }
+    return file;
+}
+
+FILE* fopen(const char* path, const char* mode) {
+    return OpenNoting((FILE * (*)(const char*, const char*)) dlsym(RTLD_NEXT, "fopen"), path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+    return OpenNoting((FILE * (*)(const char*, const char*)) dlsym(RTLD_NEXT, "fopen64"), path, mode);
+}
