@@ -2,6 +2,7 @@
 // step of a drag, and the parts a drop is made of.
 #include <benchmark/benchmark.h>
 
+#include "../tests/game_setup.h"
 #include "field/field.h"
 #include "frame/frame.h"
 #include "platform/headless/headless.h"
@@ -10,22 +11,7 @@
 #include "screens/screens.h"
 
 static void SetUpField() {
-    HeadlessReset();
-    OpenSurface();
-    columnCount = 5;
-    rowCount = 10;
-    cellWidth = 40;
-    cellHeight = 26;
-    saveUnder.assign(static_cast<size_t>(ImageBytes(0, 0, 2 * cellWidth, cellHeight)), 0);
-    for (int c = 1; c <= 3; ++c) {  // stand-in rope ends of the right size
-        SetFillColour(3 * c - 1);
-        FillBar(0, 0, 39, 23);
-        pictures[c].assign(static_cast<size_t>(ImageBytes(0, 0, 39, 23)), 0);
-        CaptureImage(0, 0, 39, 23, pictures[c].data());
-    }
-    state = PlayScreen;
-    randomSeed = 1;
-    StartNewGame();
+    StartFieldGame(1);
     DrawBoard();
 }
 

@@ -9,6 +9,7 @@
 
 #include "field/field.h"
 #include "frame/frame.h"
+#include "game_setup.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -36,30 +37,10 @@ inline int PixelsChangedSince(const Screen& before) {
     return changed;
 }
 
-// Stand-ins for the rope-end pictures: 40 x 24 blocks in the medium shade of each colour.
-inline void MakeRopeEndPictures() {
-    for (int c = 1; c <= 3; ++c) {
-        SetFillColour(3 * c - 1);
-        FillBar(0, 0, 39, 23);
-        pictures[c].assign(static_cast<size_t>(ImageBytes(0, 0, 39, 23)), 0);
-        CaptureImage(0, 0, 39, 23, pictures[c].data());
-    }
-}
-
 class FieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HeadlessReset();
-        OpenSurface();
-        columnCount = 5;
-        rowCount = 10;
-        cellWidth = 40;
-        cellHeight = 26;
-        saveUnder.assign(static_cast<size_t>(ImageBytes(0, 0, 2 * cellWidth, cellHeight)), 0);
-        state = PlayScreen;
-        randomSeed = 20240611;
-        MakeRopeEndPictures();
-        StartNewGame();
+        StartFieldGame(20240611);
         FillScreen(14);
     }
     void TearDown() override {

@@ -7,6 +7,7 @@
 
 #include "field/field.h"
 #include "frame/frame.h"
+#include "game_setup.h"
 #include "platform/headless/headless.h"
 #include "render/render.h"
 #include "screens/screens.h"
@@ -26,13 +27,8 @@ double ElapsedFrom(ClockReading start) {
 void OnTheMenu() {
     HeadlessReset();
     ShowPointer();
-    OpenSurface();
-    columnCount = 5;
-    rowCount = 10;
-    cellWidth = 40;
-    cellHeight = 26;
+    OpenGameSurface();
     levelShown = 31;
-    saveUnder.assign(static_cast<size_t>(ImageBytes(0, 0, 2 * cellWidth, cellHeight)), 0);
     InitButtonTable();
     for (int i = 1; i <= 10; ++i) scoreTable[i].score = 1600 - 100 * i;
     state = MenuScreen;

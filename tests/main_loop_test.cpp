@@ -2,7 +2,6 @@
 // where the button comes up, ESC on the title screen ends the run even with a button held,
 // and keys on other screens wait for their reader.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,35 +13,22 @@
 #include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "test_support.h"
 
 namespace {
 
 // Runs each test in a directory of its own holding a small picture file of six 8 x 8
 // pictures, so the game starts without the shipped data.
-class MainLoop : public ::testing::Test {
+class MainLoop : public InFreshDirectory {
 protected:
     void SetUp() override {
-        home = std::filesystem::current_path();
-        directory = std::filesystem::temp_directory_path() /
-                    ("zantel-loop-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
-        std::filesystem::current_path(directory);
-        std::ofstream file("zantel.vmx", std::ios::binary);
-        for (int picture = 0; picture < 6; ++picture) {
-            const char block[] = {36, 0, 7, 0, 7, 0};
-            file.write(block, sizeof block);
-            for (int row = 0; row < 8; ++row)
-                for (int plane = 0; plane < 4; ++plane)
-                    file.put(static_cast<char>(plane == 3 ? 0xFF : picture << 4));
-        }
+        InFreshDirectory::SetUp();
+        WriteBytes("zantel.vmx", SmallPictureFile());
         HeadlessReset();
     }
     void TearDown() override {
         HeadlessReset();
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(directory);
+        InFreshDirectory::TearDown();
     }
 
     int Run(const std::string& script) {
@@ -55,8 +41,6 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::vector<char>(std::istreambuf_iterator<char>(in), {});
     }
-
-    std::filesystem::path home, directory;
 };
 
 // A place in the work area of the menu screen that no button covers.

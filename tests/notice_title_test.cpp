@@ -1,8 +1,6 @@
 // The notice in text mode, its wait, and the text row at the foot of the title screen.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -10,8 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
-
-namespace fs = std::filesystem;
+#include "test_support.h"
 
 namespace {
 
@@ -68,22 +65,12 @@ TEST(Notice, AClosedWindowEndsTheWait) {
 
 // The foot of the title screen on a black screen: which pixels a set-up lights. Each test
 // runs in a directory of its own.
-class TitleFoot : public ::testing::Test {
+class TitleFoot : public InFreshDirectory {
 protected:
     void SetUp() override {
-        previous = fs::current_path();
-        directory =
-            fs::temp_directory_path() / ("zantel-title-" + std::to_string(getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-        fs::current_path(directory);
+        InFreshDirectory::SetUp();
         HeadlessReset();
         OpenSurface();
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(directory);
     }
     // Checks that every lit pixel has the colour and lies in the rectangle, and that some do.
     static void ExpectLitOnlyIn(int colour, int x1, int y1, int x2, int y2) {
@@ -96,8 +83,6 @@ protected:
             }
         EXPECT_GT(lit, 0) << "colour " << colour;
     }
-
-    fs::path previous, directory;
 };
 
 TEST_F(TitleFoot, StartPromptLiesInItsRowInColourTen) {

@@ -1,18 +1,14 @@
 // Reading the picture file: six blocks of a length and a planar picture, checked whole
 // before anything is drawn.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
-
-namespace fs = std::filesystem;
+#include "test_support.h"
 
 namespace {
 
@@ -20,59 +16,25 @@ using Bytes = std::vector<uint8_t>;
 
 // A picture of the given size whose pixel (x, y) has colour (x + y) mod 16.
 Bytes Picture(int width, int height) {
-    const int rowBytes = (width + 7) / 8;
-    Bytes picture = {static_cast<uint8_t>(width - 1), static_cast<uint8_t>((width - 1) >> 8),
-                     static_cast<uint8_t>(height - 1), static_cast<uint8_t>((height - 1) >> 8)};
-    for (int y = 0; y < height; ++y)
-        for (int plane = 3; plane >= 0; --plane) {
-            Bytes bits(rowBytes, 0);
-            for (int x = 0; x < width; ++x)
-                if ((x + y) % 16 >> plane & 1) bits[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            picture.insert(picture.end(), bits.begin(), bits.end());
-        }
-    return picture;
+    return PlanarPicture(width, height, [](int x, int y) { return (x + y) % 16; });
 }
-
-void AddBlock(Bytes& file, const Bytes& picture, size_t announced) {
-    file.push_back(static_cast<uint8_t>(announced));
-    file.push_back(static_cast<uint8_t>(announced >> 8));
-    file.insert(file.end(), picture.begin(), picture.end());
-}
-void AddBlock(Bytes& file, const Bytes& picture) { AddBlock(file, picture, picture.size()); }
 
 // The six pictures of a good file: a 20 x 6 title, then five pictures of other sizes.
 std::vector<Bytes> SixPictures() {
     return {Picture(20, 6), Picture(40, 24), Picture(9, 3), Picture(1, 1), Picture(17, 5), Picture(8, 2)};
 }
 
-Bytes GoodFile() {
-    Bytes file;
-    for (const Bytes& picture : SixPictures()) AddBlock(file, picture);
-    return file;
-}
+Bytes GoodFile() { return PictureFileOf(SixPictures()); }
 
-class PictureFile : public ::testing::Test {
+class PictureFile : public InFreshDirectory {
 protected:
     void SetUp() override {
-        previous = fs::current_path();
-        directory =
-            fs::temp_directory_path() / ("zantel-pictures-" + std::to_string(getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-        fs::current_path(directory);
+        InFreshDirectory::SetUp();
         HeadlessReset();
         OpenSurface();
         for (Bytes& picture : pictures) picture.clear();
     }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(directory);
-    }
-    static void Write(const Bytes& bytes) {
-        std::ofstream("zantel.vmx", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    static void Write(const Bytes& bytes) { WriteBytes("zantel.vmx", bytes); }
     // Loads and expects a stop that names the picture file, with nothing drawn.
     static void ExpectStop(const Bytes& bytes, const std::string& why) {
         Write(bytes);
@@ -85,8 +47,6 @@ protected:
         }
         EXPECT_EQ(surfacePixels[141][26], 0) << why << ": the title was drawn";
     }
-
-    fs::path previous, directory;
 };
 
 TEST_F(PictureFile, LoadsTitleAndKeepsFivePicturesIgnoringBytesAfterTheSixthBlock) {

@@ -1,6 +1,5 @@
 // The headless backend's scripts: what each line does, when it is played, and the clock.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "test_support.h"
 
 namespace {
 
@@ -143,10 +143,7 @@ TEST(ReplayScript, TheClockMovesOneMillisecondPerInputCallPlusEveryWait) {
 }
 
 TEST(ReplayScript, ShotsWriteThePictureAndReportTheOnesThatFail) {
-    const std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / ("zantel-shots-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
+    const std::filesystem::path directory = FreshTestDirectory();
     const std::string first = (directory / "a.png").string(), second = (directory / "b.png").string();
     HeadlessReset();
     OpenSurface();

@@ -2,7 +2,6 @@
 // script with a typing error refused before anything runs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,23 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace {
 
 class ReplayTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory = std::filesystem::temp_directory_path() /
-                    ("zantel-tool-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
-        // Six 8 x 8 pictures, enough for the title screen to come up.
-        std::ofstream file(directory / "zantel.vmx", std::ios::binary);
-        for (int picture = 0; picture < 6; ++picture) {
-            const char block[] = {36, 0, 7, 0, 7, 0};
-            file.write(block, sizeof block);
-            for (int i = 0; i < 32; ++i) file.put(static_cast<char>(0x5A + picture));
-        }
+        directory = FreshTestDirectory();
+        WriteBytes(directory / "zantel.vmx", SmallPictureFile());
     }
     void TearDown() override { std::filesystem::remove_all(directory); }
 

@@ -1,6 +1,5 @@
 // The rules viewer: how the text is cut into lines and pages, and how a page is drawn.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "screens/screens.h"
+#include "test_support.h"
 
 // The line reader of the viewer, reached directly to see what the screen cannot show.
 std::string ReadRulesLine(const std::vector<uint8_t>& text, size_t& position);
@@ -32,21 +32,11 @@ std::vector<std::string> Expected(int first, int last) {
     return lines;
 }
 
-class RulesViewer : public ::testing::Test {
+class RulesViewer : public InFreshDirectory {
 protected:
     void SetUp() override {
-        previous = fs::current_path();
-        directory = fs::temp_directory_path() /
-                    ("zantel-rules-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-        fs::current_path(directory);
+        InFreshDirectory::SetUp();
         HeadlessReset();
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(directory);
     }
 
     static void Write(const std::string& text) {
@@ -70,8 +60,6 @@ protected:
         for (size_t k = 0; k < lines.size(); ++k) DrawText(50, 60 + 15 * static_cast<int>(k), lines[k]);
         EXPECT_EQ(std::memcmp(shown, surfacePixels, sizeof shown), 0) << what;
     }
-
-    fs::path previous, directory;
 };
 
 struct PageCase {

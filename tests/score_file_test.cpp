@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "screens/screens.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -37,29 +38,16 @@ Bytes DefaultFile() {
 }
 
 // Every test runs in a fresh directory of its own, with a black screen and no keys waiting.
-class ScoreFile : public ::testing::Test {
+class ScoreFile : public InFreshDirectory {
 protected:
     void SetUp() override {
-        previous = fs::current_path();
-        directory = fs::temp_directory_path() /
-                    ("zantel-scores-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-        fs::current_path(directory);
+        InFreshDirectory::SetUp();
         HeadlessReset();
         OpenSurface();
         for (ScoreEntry& entry : scoreTable) entry = ScoreEntry{};
     }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(directory);
-    }
 
-    static void Write(const Bytes& bytes) {
-        std::ofstream("scorzant.dta", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                              static_cast<std::streamsize>(bytes.size()));
-    }
+    static void Write(const Bytes& bytes) { WriteBytes("scorzant.dta", bytes); }
     static Bytes Read() {
         std::ifstream file("scorzant.dta", std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -70,8 +58,6 @@ protected:
     static std::string NameOf(int index) {
         return std::string(scoreTable[index].name, scoreTable[index].nameLength);
     }
-
-    fs::path previous, directory;
 };
 
 TEST_F(ScoreFile, FirstRunCreatesTheDefaultFileByteForByte) {

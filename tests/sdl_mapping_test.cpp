@@ -1,7 +1,6 @@
 // The window's geometry: where the screen sits, which screen pixel lies under a window
 // position, the pointer arrow and the screenshot names.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/window_geometry.h"
+#include "test_support.h"
 
 static void ExpectArea(const ScreenArea& area, int x, int y, int width, int height) {
     EXPECT_EQ(area.x, x);
@@ -191,10 +191,7 @@ TEST(Screenshots, FirstFreeNumberInTheDirectory) {
     EXPECT_EQ(ScreenshotName(1), "zantel-0001.png");
     EXPECT_EQ(ScreenshotName(12345), "zantel-12345.png");
 
-    const auto directory =
-        std::filesystem::temp_directory_path() / ("zantel-shots-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
+    const auto directory = FreshTestDirectory();
     EXPECT_EQ(FirstFreeScreenshotNumber(directory.string()), 1);
     std::ofstream(directory / "zantel-0001.png") << "x";
     std::ofstream(directory / "zantel-0002.png") << "x";

@@ -1,24 +1,23 @@
 // The screens' state machine: every transition with what it draws on the way, and the
 // work done on entering each screen.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "field/field.h"
 #include "frame/frame.h"
+#include "game_setup.h"
 #include "platform/headless/headless.h"
 #include "render/render.h"
 #include "screens/screens.h"
+#include "test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Screen = std::vector<uint8_t>;
 
 Screen Snapshot() {
@@ -26,22 +25,9 @@ Screen Snapshot() {
     return Screen(first, first + sizeof surfacePixels);
 }
 
-// A picture of one colour in the planar layout: width - 1, height - 1, then for each row
-// the four bit-plane rows, plane 3 first.
+// A picture of one colour.
 std::vector<uint8_t> Picture(int width, int height, int colour) {
-    const int rowBytes = (width + 7) / 8;
-    std::vector<uint8_t> bytes = {static_cast<uint8_t>(width - 1), static_cast<uint8_t>((width - 1) >> 8),
-                                  static_cast<uint8_t>(height - 1), static_cast<uint8_t>((height - 1) >> 8)};
-    for (int row = 0; row < height; ++row)
-        for (int plane = 3; plane >= 0; --plane)
-            for (int byte = 0; byte < rowBytes; ++byte) {
-                uint8_t bits = 0;
-                if (colour & (1 << plane))
-                    for (int bit = 0; bit < 8 && byte * 8 + bit < width; ++bit)
-                        bits |= static_cast<uint8_t>(0x80 >> bit);
-                bytes.push_back(bits);
-            }
-    return bytes;
+    return PlanarPicture(width, height, [colour](int, int) { return colour; });
 }
 
 constexpr int titleColour = 9;
@@ -49,14 +35,9 @@ constexpr int winColour = 12;   // picture 4: the score earns a place
 constexpr int loseColour = 11;  // picture 5
 
 void WritePictureFile() {
-    const std::vector<uint8_t> blocks[] = {Picture(8, 4, titleColour), Picture(40, 24, 3),
-                                           Picture(40, 24, 6),         Picture(40, 24, 9),
-                                           Picture(8, 4, winColour),   Picture(8, 4, loseColour)};
-    std::ofstream file("zantel.vmx", std::ios::binary);
-    for (const std::vector<uint8_t>& block : blocks) {
-        file.put(static_cast<char>(block.size() & 0xFF)).put(static_cast<char>(block.size() >> 8));
-        file.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
-    }
+    WriteBytes("zantel.vmx",
+               PictureFileOf({Picture(8, 4, titleColour), Picture(40, 24, 3), Picture(40, 24, 6),
+                              Picture(40, 24, 9), Picture(8, 4, winColour), Picture(8, 4, loseColour)}));
 }
 
 // Ten slots of "toto" with 1500 down to 600, as a first run leaves them.
@@ -85,27 +66,17 @@ constexpr GameState Title = TitleScreen, Menu = MenuScreen, Play = PlayScreen, R
 
 }  // namespace
 
-class StateMachine : public ::testing::Test {
+class StateMachine : public InFreshDirectory {
 protected:
     void SetUp() override {
-        home = fs::current_path();
-        dir = fs::temp_directory_path() / ("zantel-states-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
+        InFreshDirectory::SetUp();
         WritePictureFile();
         WriteScoreFile();
 
         HeadlessReset();
         ShowPointer();
-        OpenSurface();
-        columnCount = 5;
-        rowCount = 10;
-        cellWidth = 40;
-        cellHeight = 26;
+        OpenGameSurface();
         levelShown = 31;
-        saveUnder.assign(static_cast<size_t>(ImageBytes(0, 0, 2 * cellWidth, cellHeight)), 0);
         InitButtonTable();
         for (int i = 1; i <= 10; ++i) scoreTable[i] = {4, {'t', 'o', 't', 'o'}, 1600 - 100 * i};
         LoadPictures();
@@ -113,10 +84,6 @@ protected:
         rulesPage = 1;
         playSeconds = bankedSeconds = 0;
         OpenSurface();
-    }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
     }
     // The screen as the machine would have it, with the menu bar painted over so that
     // any button drawn afterwards shows.
@@ -127,7 +94,6 @@ protected:
         SetFillColour(marker);
         FillBar(0, 0, 639, 17);
     }
-    fs::path home, dir;
 };
 
 TEST_F(StateMachine, Transitions) {

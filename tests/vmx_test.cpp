@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -72,13 +72,7 @@ std::vector<SDL_Color> GamePalette() {
 
 class VmxTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory =
-            fs::temp_directory_path() / ("zantel-vmx-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-    }
+    void SetUp() override { directory = FreshTestDirectory(); }
     void TearDown() override { fs::remove_all(directory); }
 
     // Runs the tool with the arguments (each quoted); returns its exit status.
