@@ -145,3 +145,16 @@ TEST_F(MainLoop, TheSameScriptGivesTheSameScreens) {
     EXPECT_EQ(Bytes("two.png"), Bytes("two-first.png"));
     EXPECT_NE(one, two);
 }
+
+TEST_F(MainLoop, ClosingTheWindowDuringTheNameEntryKeepsTheNameAndExitsCleanly) {
+    // Ten slots of score 0, so a game ended at once (counted as 10) earns the first place.
+    WriteBytes("scorzant.dta", std::vector<uint8_t>(130, 0));
+    // Title, menu, "Jeu" twice (a game started and ended), then the best scores: the name
+    // entry waits for keys, gets two letters, and the script (the window) ends.
+    EXPECT_EQ(Run("key 32\nclick 300 200\nclick 60 10\nclick 60 10\nclick 300 200\ntext Ab\n"), 0);
+    const std::vector<char> file = Bytes("scorzant.dta");
+    ASSERT_EQ(file.size(), 130u);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 3), std::string("\x02" "Ab"));
+    EXPECT_EQ(file[9], 10);
+    EXPECT_FALSE(surfaceOpen);
+}
