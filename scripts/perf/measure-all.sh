@@ -22,15 +22,23 @@ software=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
 echo "## Machine"
 lscpu | grep -E '^(Model name|CPU\(s\)|Thread\(s\) per core|Hypervisor vendor|Virtualization type):' || true
 grep MemTotal /proc/meminfo
-echo "kernel $(uname -r); $(Xvfb -version 2>&1 | grep -m1 'X.Org X Server' || echo 'Xvfb version unknown');" \
-    "SDL $(pkg-config --modversion sdl2); $(c++ --version | head -n 1)"
+echo "kernel $(uname -r); $(c++ --version | head -n 1)"
+dpkg-query -W -f='${Package} ${Version}\n' xvfb libsdl2-2.0-0 libgl1-mesa-dri 2>/dev/null || true
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
 echo "## Build ($build, Release)"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j 4 >/dev/null
-echo "built"
+# Only what is measured: the game, its data files and the benchmarks.
+targets=(zantel zantel-data)
+for source in bench/*.cpp; do targets+=("bench-$(basename "$source" .cpp)"); done
+mkdir -p "$build"
+{
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release && cmake --build "$build" -j 4 --target "${targets[@]}"
+} >"$build/perf-build.log" 2>&1 || {
+    tail -n 30 "$build/perf-build.log" >&2
+    exit 1
+}
+echo "built ${targets[*]}"
 
 echo
 echo "## Benchmarks"
