@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the measuring scripts: an X server of our own, the game in a work directory of
 # its own, its window, clicks at screen positions, F12 screenshots and the processor time a
 # process has used. Sourced, not run.
@@ -51,7 +52,7 @@ perf_find_window() {
 # perf_window_area: where the window shows the 640 x 350 screen (4:3, centred); sets
 # area_x, area_y, area_w, area_h.
 perf_window_area() {
-    local WIDTH= HEIGHT= deadline=$((SECONDS + 10))
+    local WIDTH='' HEIGHT='' deadline=$((SECONDS + 10))
     until [ -n "$WIDTH" ] && [ -n "$HEIGHT" ]; do
         ((SECONDS < deadline)) || perf_fail "xdotool could not tell the size of window $window"
         eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$' || true)"
@@ -121,7 +122,7 @@ perf_await_change() {
 
 # perf_cpu_ticks PID: user + system time of the whole process, in clock ticks.
 perf_cpu_ticks() {
-    local stat
+    local stat fields
     stat=$(cat "/proc/$1/stat") || perf_fail "process $1 is gone"
     stat=${stat##*) }  # the fields after the command name, which may hold spaces
     read -r -a fields <<<"$stat"
