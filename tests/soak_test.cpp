@@ -13,7 +13,6 @@
 // ZANTEL_SOAK_SEED another sequence of player choices. The long run:
 //   ZANTEL_SOAK_GAMES=10000 ./build/zantel-tests --gtest_filter='Soak*'
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +28,7 @@
 #include "render/render.h"
 #include "screens/screens.h"
 #include "soak/soak_checks.h"
+#include "test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_UNDER_SANITIZER 1
@@ -48,13 +48,14 @@ int EnvironmentNumber(const char* name, int fallback) {
     return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
 }
 
-// The data files built beside the test binary, wherever it is started from.
-fs::path BuiltDataDirectory() {
+// The data files built beside the test binary, wherever it is started from; otherwise those
+// in the directory it was started in.
+fs::path BuiltDataDirectory(const fs::path& startedIn) {
     std::error_code error;
     const fs::path binary = fs::read_symlink("/proc/self/exe", error);
     if (!error && fs::exists(binary.parent_path() / "data" / "zantel.vmx"))
         return binary.parent_path() / "data";
-    return fs::current_path() / "data";
+    return startedIn / "data";
 }
 
 struct Area {
@@ -73,26 +74,21 @@ struct Tally {
     int visits = 0, strayGestures = 0, names = 0;
 };
 
-class Soak : public ::testing::Test {
+class Soak : public InFreshDirectory {
 protected:
     void SetUp() override {
-        home = fs::current_path();
-        const fs::path data = BuiltDataDirectory();
-        directory = fs::temp_directory_path() / ("zantel-soak-" + std::to_string(::getpid()));
-        fs::remove_all(directory);
-        fs::create_directories(directory);
+        InFreshDirectory::SetUp();
+        const fs::path data = BuiltDataDirectory(home);
         for (const char* name : {"zantel.vmx", "reglzant.dta"}) {
             ASSERT_TRUE(fs::exists(data / name)) << "the built data files are missing: " << (data / name);
             fs::copy_file(data / name, directory / name);
         }
-        fs::current_path(directory);
         HeadlessReset();
         shown.resize(sizeof surfacePixels);
     }
     void TearDown() override {
         HeadlessReset();
-        fs::current_path(home);
-        fs::remove_all(directory);
+        InFreshDirectory::TearDown();
     }
 
     // ---- the player's hand -------------------------------------------------------------
@@ -509,7 +505,6 @@ protected:
         }
     }
 
-    fs::path home, directory;
     std::mt19937 chooser;
     Tally tally;
     std::vector<uint8_t> menuBar, shown;
