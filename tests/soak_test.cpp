@@ -488,8 +488,11 @@ protected:
                 << "entry " << i;
         }
         ASSERT_EQ(ScoreFileFault(), "");
-        if (Chance(10)) {
+        // Set up again by a click on nothing, the table takes the game in only once.
+        if (Chance(earnsAPlace ? 50 : 10)) {
+            const std::vector<char> table = ScoreTableBytes();
             ASSERT_NO_FATAL_FAILURE(PlayTo(ClickIn(menuEmptiness), ScoresScreen));
+            ASSERT_EQ(ScoreTableBytes(), table) << "the game entered the best scores twice";
         }
         ASSERT_NO_FATAL_FAILURE(PlayTo(ClickIn(okButton), MenuScreen));
         ASSERT_EQ(score, 0);
