@@ -1,56 +1,10 @@
 // Thousands of random games of legal drops: the board keeps its invariants after every one.
 #include <random>
 
+#include "board_invariants.h"
 #include "field_fixture.h"
 
 using FieldProperty = FieldTest;
-
-namespace {
-
-bool RopeColour(int16_t colour) { return colour == 1 || colour == 2; }
-
-// Returns an empty string when the board is sound, otherwise what is wrong.
-std::string BoardFault() {
-    const int columns = columnCount, rows = rowCount;
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column) {
-            const Piece cell = boardCells[column + row * columns];
-            const std::string where = " at " + std::to_string(column) + "," + std::to_string(row);
-            if (cell.kind == Empty) {
-                if (cell.colourA != 0 || cell.colourB != 0) return "coloured empty cell" + where;
-                continue;
-            }
-            if (!RopeColour(cell.colourA) || !RopeColour(cell.colourB)) return "colour out of 1..2" + where;
-            if (cell.kind == Straight && cell.colourA != cell.colourB) return "two-coloured Straight" + where;
-            if (cell.kind == Crossing) {
-                if (column == columns - 1) return "Crossing in the last column" + where;
-                const Piece right = boardCells[column + 1 + row * columns];
-                if (!(right == Piece{CrossingRight, cell.colourB, cell.colourA}))
-                    return "Crossing without its right half" + where;
-            }
-            if (cell.kind == CrossingRight) {
-                if (column == 0) return "right half in column 0" + where;
-                const Piece left = boardCells[column - 1 + row * columns];
-                if (!(left == Piece{Crossing, cell.colourB, cell.colourA}))
-                    return "right half without its Crossing" + where;
-            }
-            if (row == 0 && cell.colourA != topColours[column]) return "breaks the rope end" + where;
-            if (row > 0) {
-                const Piece above = boardCells[column + (row - 1) * columns];
-                if (above.kind != Empty && above.colourB != cell.colourA) return "rope broken above" + where;
-            }
-        }
-    for (int column = 0; column < columns; ++column)
-        if (!RopeColour(topColours[column])) return "rope end out of 1..2";
-    if (!(nextPiece.kind == Straight || nextPiece.kind == Crossing) || !RopeColour(nextPiece.colourA) ||
-        !RopeColour(nextPiece.colourB))
-        return "bad next piece";
-    for (int i = columns * rows; i < 100; ++i)
-        if (boardCells[i].kind != Empty) return "cell beyond the board used";
-    return {};
-}
-
-}  // namespace
 
 TEST_F(FieldProperty, RandomLegalGamesKeepTheBoardSound) {
     std::mt19937 chooser(7);
