@@ -13,17 +13,18 @@ int16_t pointerScreenX = 0, pointerScreenY = 0;
 bool pointerInWindow = false;
 int16_t heldButtons = 0;
 
-// How long an idle poll sleeps when no event comes. Any input wakes the sleep at once, so
-// this only bounds how late something the game times by the clock can be. In graphics that
-// is the play clock's status refresh, which writes the same texts again: a second late
-// changes nothing on screen. Before graphics it is the notice's ten seconds, ended at most
-// half a second late. Each wakeup costs about half a millisecond of processor here (more on
-// a busy virtual machine), so fewer wakeups keep an idle screen well under 0.5 % of a core.
+// How long an idle key poll sleeps when no event comes. Any input wakes the sleep at once, so
+// this only bounds how late something the game times by the clock can be: before graphics,
+// the notice's ten seconds, ended at most half a second late. A mouse reading on the
+// graphics screen sleeps until the next event, however long: the only thing timed there is
+// the play clock's status refresh, which writes the same texts again and so changes nothing
+// on screen, and the play time itself is read from the clock when input comes. Each wakeup
+// costs about half a millisecond of processor here (more on a busy virtual machine).
 static constexpr uint32_t graphicsIdleWaitMs = 1000;
 static constexpr uint32_t textIdleWaitMs = 500;
 // A button change the game has not read after this long was made while it was not
 // watching the mouse (the notice, the name entry): the PC's driver would have lost it too.
-// While the game watches, its readings come at most two idle waits apart.
+// While the game watches the mouse, a change wakes its reading at once.
 static constexpr uint64_t staleChangeMs = 3 * graphicsIdleWaitMs;
 
 // The window position of the pointer, kept to place it again when the window changes.
@@ -149,8 +150,8 @@ static bool EventWaiting() {
 
 // A poll: when something has arrived the game gets it at once (and the screen is shown if a
 // frame has passed); otherwise the screen is shown if it changed and the poll sleeps until
-// an event comes or the idle wait is over.
-static void Poll(bool news) {
+// an event comes or, unless it may wait for ever, the idle wait is over.
+static void Poll(bool news, bool waitForEvent) {
     if (news || closeRequested || EventWaiting()) {
         TakeEvents();
         if (PresentDue()) PresentIfChanged();
@@ -159,7 +160,7 @@ static void Poll(bool news) {
     PresentIfChanged();
     SDL_Event event;
     const uint32_t wait = surfaceOpen ? graphicsIdleWaitMs : textIdleWaitMs;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0) {
+    if ((waitForEvent ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, static_cast<int>(wait))) != 0) {
         HandleEvent(event);
         TakeEvents();
     }
@@ -168,7 +169,8 @@ static void Poll(bool news) {
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
     EnsureWindow();
     // A key poll may have taken in a move or a click already: it is news all the same.
-    Poll(!mouseChanges.empty() || pointerScreenX != lastReadingX || pointerScreenY != lastReadingY);
+    Poll(!mouseChanges.empty() || pointerScreenX != lastReadingX || pointerScreenY != lastReadingY,
+         surfaceOpen);
     const uint64_t now = SDL_GetTicks64();
     lastReadingTicks = now;
     while (!mouseChanges.empty() && now - mouseChanges.front().ticks > staleChangeMs)
@@ -192,7 +194,7 @@ void BackendPollKeys() {
     EnsureWindow();
     // A change waiting for the mouse reading that follows this poll needs no sleep first;
     // one that no reading comes for (the notice) must not keep the poll awake.
-    Poll(!mouseChanges.empty() && SDL_GetTicks64() - lastReadingTicks < staleChangeMs);
+    Poll(!mouseChanges.empty() && SDL_GetTicks64() - lastReadingTicks < staleChangeMs, false);
 }
 
 void BackendWaitKey() {
