@@ -154,7 +154,8 @@ TEST_F(MainLoop, ClosingTheWindowDuringTheNameEntryKeepsTheNameAndExitsCleanly) 
     EXPECT_EQ(Run("key 32\nclick 300 200\nclick 60 10\nclick 60 10\nclick 300 200\ntext Ab\n"), 0);
     const std::vector<char> file = Bytes("scorzant.dta");
     ASSERT_EQ(file.size(), 130u);
-    EXPECT_EQ(std::string(file.begin(), file.begin() + 3), std::string("\x02" "Ab"));
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 3), std::string("\x02"
+                                                                       "Ab"));
     EXPECT_EQ(file[9], 10);
     EXPECT_FALSE(surfaceOpen);
 }

@@ -64,7 +64,8 @@ TEST(ReplayScript, MalformedLinesAreRefusedWithTheirNumberAndNothingIsQueued) {
 TEST(ReplayScript, CommentsBlankLinesAndSpacingAreAccepted) {
     HeadlessReset();
     Load(
-        "\xEF\xBB\xBF# start\n\n   \n  move 1 2   # where the title is\r\n\tkey 65 66  \nwait 0.25\nclock 9 5 0 0\n"
+        "\xEF\xBB\xBF# start\n\n   \n  move 1 2   # where the title is\r\n\tkey 65 66  \nwait 0.25\nclock 9 "
+        "5 0 0\n"
         "text a # b \n");
     EXPECT_EQ(Read(), (Reading{0, 1, 2}));
     EXPECT_EQ(GetKey(), 'A');

@@ -39,9 +39,7 @@ protected:
         HeadlessReset();
     }
 
-    static void Write(const std::string& text) {
-        std::ofstream("reglzant.dta", std::ios::binary) << text;
-    }
+    static void Write(const std::string& text) { std::ofstream("reglzant.dta", std::ios::binary) << text; }
 
     // Shows the page and checks the screen against the panel with exactly these lines on it.
     static void ExpectPage(int16_t page, const std::vector<std::string>& lines, const std::string& what) {
@@ -85,10 +83,16 @@ TEST_F(RulesViewer, PagesAndTheirButtons) {
         {"an empty file", "", 1, {}, false},
         {"a file of Ctrl-Z alone", ctrlZ, 1, {}, false},
         {"CR alone ends a line", "un\rdeux\rtrois", 1, {"un", "deux", "trois"}, false},
-        {"only the LF right after a CR goes with it", "un\r\r\ndeux\n\rtrois\r\n\n", 1,
-         {"un", "", "deux\n", "trois", "\n"}, false},
-        {"control characters are drawn as glyphs", std::string("\x01\t\0\x1B", 4) + "\r\n", 1,
-         {std::string("\x01\t\0\x1B", 4)}, false},
+        {"only the LF right after a CR goes with it",
+         "un\r\r\ndeux\n\rtrois\r\n\n",
+         1,
+         {"un", "", "deux\n", "trois", "\n"},
+         false},
+        {"control characters are drawn as glyphs",
+         std::string("\x01\t\0\x1B", 4) + "\r\n",
+         1,
+         {std::string("\x01\t\0\x1B", 4)},
+         false},
     };
     for (const PageCase& c : cases) {
         fs::remove("reglzant.dta");
@@ -140,8 +144,9 @@ TEST_F(RulesViewer, LongLinesKeepTheirFirst255CharactersAndSkipTheRest) {
     EXPECT_EQ(text[position], 0x1A);
 
     Write(longLine + "\r\n" + Lines(2, 12));
-    ExpectPage(1, {std::string(255, 'x'), "Ligne 2", "Ligne 3", "Ligne 4", "Ligne 5", "Ligne 6", "Ligne 7",
-                   "Ligne 8", "Ligne 9", "Ligne 10", "Ligne 11"},
+    ExpectPage(1,
+               {std::string(255, 'x'), "Ligne 2", "Ligne 3", "Ligne 4", "Ligne 5", "Ligne 6", "Ligne 7",
+                "Ligne 8", "Ligne 9", "Ligne 10", "Ligne 11"},
                "a long first line");
     EXPECT_TRUE(buttonTable[9].active);
 }

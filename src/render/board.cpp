@@ -8,7 +8,8 @@ void DrawTopColours() {
     HidePointer();
     for (int c = 0; c < columnCount; ++c) {
         const int16_t colour = topColours[c];
-        if (colour < 1 || colour > 3 || !PictureIsWhole(pictures[colour].data(), pictures[colour].size())) continue;
+        if (colour < 1 || colour > 3 || !PictureIsWhole(pictures[colour].data(), pictures[colour].size()))
+            continue;
         PasteImage(32 + c * cellWidth, 36, pictures[colour].data());
     }
     ShowPointer();
