@@ -60,7 +60,7 @@ env "${software[@]}" "$here/idle-cpu.sh" "$build/zantel" "$build/data" "$seconds
 
 patched=$(mktemp -d)
 trap 'rm -rf -- "$patched"' EXIT
-for variant in busy-poll block-on-mouse; do
+for variant in busy-poll; do
     echo
     echo "## Idle processor use, $variant (patched copy, not committed)"
     binary=$("$here/patched-build.sh" "$variant" "$patched/$variant" | tail -n 1)

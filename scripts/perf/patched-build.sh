@@ -6,16 +6,13 @@
 #
 #   busy-poll        the wait for the next event becomes a look that returns at once, so the
 #                    game polls without pause as it did on the PC: the cost the wait saves
-#   block-on-mouse   a mouse reading that finds nothing new waits for the next event without
-#                    a time limit (a key poll keeps its limit, which the notice's ten
-#                    seconds need): the cost of the timed wakeups
 #
 # The working tree as it is (committed or not) is copied to DIRECTORY/src, patched there and
 # built in DIRECTORY/build-perf; the path of the patched zantel is printed last.
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
-    echo "usage: $0 busy-poll|block-on-mouse DIRECTORY" >&2
+    echo "usage: $0 busy-poll DIRECTORY" >&2
     exit 2
 fi
 variant=$1
@@ -37,11 +34,6 @@ wait_call='SDL_WaitEventTimeout\(&event, ((?:[^()]|\([^()]*\))*)\)'
 case $variant in
 busy-poll)
     substitute "s/$wait_call/SDL_PollEvent(&event)/" "the idle wait in Poll"
-    ;;
-block-on-mouse)
-    substitute 's/static void Poll\(bool news\) \{/static void Poll(bool news, bool forever = false) {/' "Poll's head"
-    substitute "s/$wait_call/SDL_WaitEventTimeout(&event, forever ? -1 : \$1)/" "the idle wait in Poll"
-    substitute 's/(void BackendReadMouse\(.*?\n\s*Poll\()([^;]*)\);/$1$2, true);/s' "the mouse reading's poll"
     ;;
 *)
     echo "unknown variant $variant" >&2

@@ -159,8 +159,8 @@ static void Poll(bool news, bool waitForEvent) {
     }
     PresentIfChanged();
     SDL_Event event;
-    const uint32_t wait = surfaceOpen ? graphicsIdleWaitMs : textIdleWaitMs;
-    if ((waitForEvent ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, static_cast<int>(wait))) != 0) {
+    const int wait = waitForEvent ? -1 : static_cast<int>(surfaceOpen ? graphicsIdleWaitMs : textIdleWaitMs);
+    if (SDL_WaitEventTimeout(&event, wait) != 0) {
         HandleEvent(event);
         TakeEvents();
     }
