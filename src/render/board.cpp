@@ -15,17 +15,19 @@ void DrawTopColours() {
     ShowPointer();
 }
 
+// The wooden frame of the board and of the next-piece box: four rectangles, each one pixel
+// outside the last, from the dark inner edge to the light outer one.
+static void DrawWoodenFrame(int x1, int y1, int x2, int y2) {
+    static const int colours[4] = {10, 11, 11, 12};
+    for (int ring = 0; ring < 4; ++ring) {
+        SetDrawColour(colours[ring]);
+        DrawRectangle(x1 - ring, y1 - ring, x2 + ring, y2 + ring);
+    }
+}
+
 void DrawBoardFrame() {
     HidePointer();
-    const int w = columnCount * cellWidth;
-    const int h = rowCount * cellHeight;
-    SetDrawColour(10);
-    DrawRectangle(32, 29, 31 + w, 59 + h);
-    SetDrawColour(11);
-    DrawRectangle(31, 28, 32 + w, 60 + h);
-    DrawRectangle(30, 27, 33 + w, 61 + h);
-    SetDrawColour(12);
-    DrawRectangle(29, 26, 34 + w, 62 + h);
+    DrawWoodenFrame(32, 29, 31 + columnCount * cellWidth, 59 + rowCount * cellHeight);
     ShowPointer();
 }
 
@@ -34,14 +36,7 @@ void DrawNextPieceBox() {
     // The bar is always as wide as a Crossing's frame, so a narrower frame replaces it.
     SetFillColour(0);
     FillBar(396, 146, 404 + 2 * cellWidth, 154 + cellHeight);
-    const int width = nextPiece.kind * cellWidth;
-    SetDrawColour(10);
-    DrawRectangle(399, 149, 401 + width, 151 + cellHeight);
-    SetDrawColour(11);
-    DrawRectangle(398, 148, 402 + width, 152 + cellHeight);
-    DrawRectangle(397, 147, 403 + width, 153 + cellHeight);
-    SetDrawColour(12);
-    DrawRectangle(396, 146, 404 + width, 154 + cellHeight);
+    DrawWoodenFrame(399, 149, 401 + nextPiece.kind * cellWidth, 151 + cellHeight);
     DrawPiece(400, 150, nextPiece);
     ShowPointer();
 }
