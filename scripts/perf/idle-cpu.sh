@@ -44,7 +44,7 @@ SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$zantel" >game.out 2>game.err &
 game=$!
 perf_find_window "$game"
 opened=$SECONDS
-perf_window_area
+window_area || perf_fail "xdotool could not tell the size of window $window"
 
 echo "$(basename "$zantel") ($zantel), window $window on display $DISPLAY, screen at" \
     "($area_x, $area_y) ${area_w} x ${area_h}"
@@ -63,13 +63,13 @@ cp "$shot" title.png
 sleep 1
 perf_idle "$game" "$seconds" title "$xserver"
 
-perf_click 320 175
+click 320 175
 perf_await_change game.out "$game" title.png "a click on the title"
 cp "$shot" menu.png
 sleep 1
 perf_idle "$game" "$seconds" menu "$xserver"
 
-perf_click 80 9
+click 80 9
 perf_await_change game.out "$game" menu.png "\"Jeu\" on the menu"
 cp "$shot" play.png
 sleep 1
@@ -79,12 +79,12 @@ cmp -s "$shot" play.png || perf_fail "the play screen changed while nothing happ
 
 # A short session before the peak memory is read: drops, pause, rules, best scores.
 for cell in 0 1 2 3 4; do
-    perf_drag 410 160 $((32 + 40 * cell)) 60
+    drag 410 160 $((32 + 40 * cell)) 60
     sleep 0.2
 done
-perf_click 440 9 && sleep 0.3 && perf_click 440 9 && sleep 0.3
-perf_click 320 9 && sleep 0.3 && perf_click 165 246 && sleep 0.3 && perf_click 85 246 && sleep 0.3
-perf_click 200 9 && sleep 0.3 && perf_click 85 246 && sleep 0.3
+click 440 9 && sleep 0.3 && click 440 9 && sleep 0.3
+click 320 9 && sleep 0.3 && click 165 246 && sleep 0.3 && click 85 246 && sleep 0.3
+click 200 9 && sleep 0.3 && click 85 246 && sleep 0.3
 perf_shot game.out "$game"
 grep -E '^Vm(HWM|RSS)' "/proc/$game/status" | tr -s ' \t' ' '
 echo "largest resident mappings:"
@@ -92,7 +92,7 @@ awk '/^[0-9a-f]+-[0-9a-f]+ / { name = $6 == "" ? "(anonymous)" : $6 }
      /^Rss:/ { rss[name] += $2 }
      END { for (n in rss) printf "%8d kB %s\n", rss[n], n }' "/proc/$game/smaps" | sort -rn | head -n 6
 
-perf_click 560 9
+click 560 9
 status=0
 wait "$game" || status=$?
 game=

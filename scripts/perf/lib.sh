@@ -3,6 +3,9 @@
 # its own, its window, clicks at screen positions, F12 screenshots and the processor time a
 # process has used. Sourced, not run.
 
+# shellcheck source=../window-driver.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/../window-driver.sh"
+
 perf_fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -47,51 +50,6 @@ perf_find_window() {
     done
     # Without a window manager windowactivate fails; SDL focuses its window, this makes sure.
     xdotool windowfocus --sync "$window" 2>/dev/null || true
-}
-
-# perf_window_area: where the window shows the 640 x 350 screen (4:3, centred); sets
-# area_x, area_y, area_w, area_h.
-perf_window_area() {
-    local WIDTH='' HEIGHT='' deadline=$((SECONDS + 10))
-    until [ -n "$WIDTH" ] && [ -n "$HEIGHT" ]; do
-        ((SECONDS < deadline)) || perf_fail "xdotool could not tell the size of window $window"
-        eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$' || true)"
-        [ -n "$WIDTH" ] || sleep 0.1
-    done
-    if ((WIDTH * 3 >= HEIGHT * 4)); then
-        area_h=$HEIGHT
-        area_w=$(((HEIGHT * 4 + 1) / 3))
-        ((area_w > WIDTH)) && area_w=$WIDTH
-    else
-        area_w=$WIDTH
-        area_h=$(((WIDTH * 3 + 2) / 4))
-        ((area_h > HEIGHT)) && area_h=$HEIGHT
-    fi
-    area_x=$(((WIDTH - area_w) / 2))
-    area_y=$(((HEIGHT - area_h) / 2))
-}
-
-# perf_point_at X Y / perf_click X Y / perf_drag X1 Y1 X2 Y2, in screen pixels.
-perf_point_at() {
-    xdotool mousemove --window "$window" $((area_x + (2 * $1 + 1) * area_w / 1280)) \
-        $((area_y + (2 * $2 + 1) * area_h / 700))
-}
-perf_click() {
-    perf_point_at "$1" "$2"
-    sleep 0.05
-    xdotool click 1
-}
-perf_drag() {
-    local k
-    perf_point_at "$1" "$2"
-    sleep 0.05
-    xdotool mousedown 1
-    for k in 1 2 3 4; do
-        sleep 0.04
-        perf_point_at $(($1 + ($3 - $1) * k / 4)) $(($2 + ($4 - $2) * k / 4))
-    done
-    sleep 0.04
-    xdotool mouseup 1
 }
 
 # perf_shot OUT PID: F12, then waits until the game names on OUT (its standard output) the

@@ -19,6 +19,8 @@
 # the completion) is copied there. When a check fails, the work directory, with every
 # screenshot, is kept and named.
 set -euo pipefail
+# shellcheck source=../../scripts/window-driver.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/window-driver.sh"
 
 if [ $# -ne 4 ]; then
     echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY" >&2
@@ -239,55 +241,8 @@ await() {
 same_as() { "$probe" same "$shot" "$@"; }  # same_as REFERENCE [X1 Y1 X2 Y2]
 
 # ---- Mouse and keys, at screen positions -------------------------------------------
-# The window shows the 640 x 350 screen 4:3, centred with black bars; a screen pixel is
-# reached at the middle of the window pixels that show it.
-WIDTH=
-HEIGHT=
-deadline=$((SECONDS + 10))
-until [ -n "$WIDTH" ] && [ -n "$HEIGHT" ]; do
-    ((SECONDS < deadline)) || fail "xdotool could not tell the size of window $window"
-    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$' || true)"
-    [ -n "$WIDTH" ] || sleep 0.1
-done
-if ((WIDTH * 3 >= HEIGHT * 4)); then
-    area_h=$HEIGHT
-    area_w=$(((HEIGHT * 4 + 1) / 3))
-    ((area_w > WIDTH)) && area_w=$WIDTH
-else
-    area_w=$WIDTH
-    area_h=$(((WIDTH * 3 + 2) / 4))
-    ((area_h > HEIGHT)) && area_h=$HEIGHT
-fi
-area_x=$(((WIDTH - area_w) / 2))
-area_y=$(((HEIGHT - area_h) / 2))
+window_area || fail "xdotool could not tell the size of window $window"
 step "the window is ${WIDTH} x ${HEIGHT}, the screen shown at ($area_x, $area_y) ${area_w} x ${area_h}"
-
-point_at() {
-    xdotool mousemove --window "$window" $((area_x + (2 * $1 + 1) * area_w / 1280)) \
-        $((area_y + (2 * $2 + 1) * area_h / 700))
-}
-click() {
-    point_at "$1" "$2"
-    sleep 0.05
-    xdotool click 1
-}
-# From (X1, Y1) to (X2, Y2) in four steps, with the button as it is.
-glide() {
-    local k
-    for k in 1 2 3 4; do
-        sleep 0.04
-        point_at $(($1 + ($3 - $1) * k / 4)) $(($2 + ($4 - $2) * k / 4))
-    done
-}
-# Press at (X1, Y1), move to (X2, Y2) with the button held, release.
-drag() {
-    point_at "$1" "$2"
-    sleep 0.05
-    xdotool mousedown 1
-    glide "$@"
-    sleep 0.04
-    xdotool mouseup 1
-}
 
 # ---- The game, as this script expects it ------------------------------------------
 # Cells as the probe's board letters, row by row: '.' empty, '1' '2' straight ropes, 'A'
