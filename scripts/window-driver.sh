@@ -1,8 +1,31 @@
-# Driving the real game's window with xdotool at positions of the 640 x 350 screen; sourced by
-# the window test and the performance scripts. The caller sets `window` (the window id).
+# shellcheck shell=bash
+# An X server of our own, and the real game's window driven with xdotool at positions of the
+# 640 x 350 screen; sourced by the window test and the performance scripts. The caller sets
+# `window` (the window id) before driving it.
 #
 # The window shows the screen 4:3, centred with black bars; a screen pixel is reached at the
 # middle of the window pixels that show it.
+
+# start_xvfb WORK: an Xvfb on a display it picks itself (no race with another run); sets
+# xserver (its process) and exports DISPLAY. Fails, saying why, when it does not come up.
+start_xvfb() {
+    local work=$1 deadline=$((SECONDS + 20))
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xserver=$!
+    until [ -s "$work/display" ]; do
+        if ! kill -0 "$xserver" 2>/dev/null; then
+            echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+            return 1
+        fi
+        if ((SECONDS >= deadline)); then
+            echo "Xvfb gave no display number" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+}
 
 # window_area: where the window shows the screen; sets WIDTH, HEIGHT, area_x, area_y,
 # area_w, area_h. Fails when xdotool cannot tell the window's size within ten seconds.

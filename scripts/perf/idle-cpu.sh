@@ -37,7 +37,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-perf_start_xvfb "$work"
+start_xvfb "$work" || perf_fail "no X server"
 perf_game_directory "$work/game" "$data"
 cd "$work/game"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$zantel" >game.out 2>game.err &

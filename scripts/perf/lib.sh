@@ -11,20 +11,6 @@ perf_fail() {
     exit 1
 }
 
-# perf_start_xvfb WORK: an Xvfb of our own on a free display; sets DISPLAY and xserver.
-perf_start_xvfb() {
-    local work=$1 deadline
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xserver=$!
-    deadline=$((SECONDS + 20))
-    until [ -s "$work/display" ]; do
-        kill -0 "$xserver" 2>/dev/null || perf_fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-        ((SECONDS < deadline)) || perf_fail "Xvfb gave no display number"
-        sleep 0.05
-    done
-    export DISPLAY=":$(cat "$work/display")"
-}
-
 # perf_stop PID: ends a process this script started, and waits for it.
 perf_stop() {
     [ -n "${1:-}" ] || return 0

@@ -37,7 +37,7 @@ trap 'exit 1' INT TERM
 
 cc -shared -fPIC -O2 "$here/startup_probe.c" -o "$work/startup_probe.so" $(pkg-config --cflags sdl2) -ldl
 cc -O2 "$here/sdl_floor.c" -o "$work/sdl_floor" $(pkg-config --cflags --libs sdl2)
-perf_start_xvfb "$work"
+start_xvfb "$work" || perf_fail "no X server"
 perf_game_directory "$work/game" "$data"
 cd "$work/game"
 

@@ -171,17 +171,7 @@ EOF
 ref=$work/reference
 
 # ---- The X server and the game -----------------------------------------------------
-# The server picks a free display itself and tells its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xserver=$!
-deadline=$((SECONDS + 20))
-until [ -s "$work/display" ]; do
-    kill -0 "$xserver" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    ((SECONDS < deadline)) || fail "Xvfb gave no display number"
-    sleep 0.1
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_xvfb "$work" || fail "no X server"
 
 cd "$work/game"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$zantel" >game.out 2>game.err &
