@@ -131,7 +131,6 @@ void ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // ---- Code page 437 --------------------------------------------------------------------
 
-char32_t Cp437ToUnicode(uint8_t code);
 int UnicodeToCp437(char32_t character);  // -1 when the character has no code
 std::string Utf8ToCp437(std::string_view text, char unknown = '?');
 std::string Cp437ToUtf8(std::string_view text);
