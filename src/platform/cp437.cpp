@@ -28,7 +28,6 @@ static const char32_t cp437Unicode[256] = {
     0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-
 int UnicodeToCp437(char32_t character) {
     if (character < 0x80) return static_cast<int>(character);  // ASCII and control codes pass as they are
     for (int code = 0x80; code < 256; ++code)
