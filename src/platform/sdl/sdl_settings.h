@@ -1,0 +1,14 @@
+// How the window looks at start and how the player left it: full screen, square pixels and
+// its size. Filled from the settings file and the command line before the game starts; the
+// window reads it when it opens and keeps it up to date, and it is written back at the end.
+#pragma once
+
+struct WindowSettings {
+    bool fullScreen = false;
+    bool squarePixels = false;
+    int width = 0, height = 0;  // the window's size in window units; 0 when never set
+};
+extern WindowSettings windowSettings;
+
+// Writes windowSettings to the player's settings file. Best effort: a failure is never fatal.
+void SaveWindowSettings();
