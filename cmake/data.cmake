@@ -6,7 +6,7 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/screens/notice.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS "ZANTEL_VERSION=\"${PROJECT_VERSION}\"")
 
 add_executable(zantel-vmx tools/vmx.cpp)
-target_link_libraries(zantel-vmx PRIVATE zantel_headless zantel_game)
+target_link_libraries(zantel-vmx PRIVATE zantel_headless zantel_game zantel_png_reader)
 
 set(ZANTEL_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 set(ZANTEL_PICTURES

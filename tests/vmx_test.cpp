@@ -1,7 +1,5 @@
 // zantel-vmx as the build runs it: the shipped pictures packed and unpacked without loss,
 // loaded by the game as drawn, and bad sources refused; the rules text converted.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,6 +13,8 @@
 #include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/png_writer.h"
+#include "png_reader.h"
 #include "screens/screens.h"
 #include "test_support.h"
 
@@ -34,39 +34,26 @@ struct Indexed {
 
 Indexed LoadIndexed(const fs::path& path) {
     Indexed image;
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (surface == nullptr) return image;
-    if (surface->format->palette != nullptr && surface->format->BitsPerPixel == 8) {
-        image.width = surface->w;
-        image.height = surface->h;
-        for (int y = 0; y < surface->h; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-            image.pixels.insert(image.pixels.end(), row, row + surface->w);
-        }
-    }
-    SDL_FreeSurface(surface);
+    PngImage png;
+    std::string error;
+    if (!ReadPng(path.string(), png, error) || !png.indexed) return image;
+    image.width = png.width;
+    image.height = png.height;
+    image.pixels = png.indices;
     return image;
 }
 
 // Saves an 8-bit indexed PNG with the given palette and all pixels of one colour.
-void SaveIndexed(const fs::path& path, int width, int height, const std::vector<SDL_Color>& palette,
+void SaveIndexed(const fs::path& path, int width, int height, const std::vector<uint32_t>& palette,
                  uint8_t colour) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8);
-    ASSERT_NE(surface, nullptr);
-    SDL_SetPaletteColors(surface->format->palette, palette.data(), 0, static_cast<int>(palette.size()));
-    surface->format->palette->ncolors = static_cast<int>(palette.size());
-    SDL_FillRect(surface, nullptr, colour);
-    ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0);
-    SDL_FreeSurface(surface);
+    const std::vector<uint8_t> indices(static_cast<size_t>(width) * height, colour);
+    ASSERT_TRUE(WritePngIndexed(path.string(), indices.data(), width, height, palette.data(),
+                                static_cast<int>(palette.size())));
 }
 
-std::vector<SDL_Color> GamePalette() {
-    std::vector<SDL_Color> colours;
-    for (const PaletteEntry& entry : gamePalette) {
-        const uint32_t rgb = PaletteToRgb(entry);
-        colours.push_back({static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                           static_cast<uint8_t>(rgb), 255});
-    }
+std::vector<uint32_t> GamePalette() {
+    std::vector<uint32_t> colours;
+    for (const PaletteEntry& entry : gamePalette) colours.push_back(PaletteToRgb(entry));
     return colours;
 }
 
@@ -174,22 +161,21 @@ TEST_F(VmxTool, RopeEndsContinueIntoTheRopesOfTheBoard) {
 }
 
 TEST_F(VmxTool, PackRefusesPicturesThatAreNotOursToShow) {
-    const std::vector<SDL_Color> palette = GamePalette();
-    std::vector<SDL_Color> wrongPalette = palette;
-    wrongPalette[5].r ^= 1;
-    std::vector<SDL_Color> bigPalette = palette;
-    bigPalette.push_back({1, 2, 3, 255});
+    const std::vector<uint32_t> palette = GamePalette();
+    std::vector<uint32_t> wrongPalette = palette;
+    wrongPalette[5] ^= 0x10000u;
+    std::vector<uint32_t> bigPalette = palette;
+    bigPalette.push_back(0xFF010203u);
     SaveIndexed(directory / "good.png", 10, 10, palette, 3);
     SaveIndexed(directory / "short-palette.png", 10, 10,
-                std::vector<SDL_Color>(palette.begin(), palette.begin() + 4), 3);
+                std::vector<uint32_t>(palette.begin(), palette.begin() + 4), 3);
     SaveIndexed(directory / "wrong-palette.png", 10, 10, wrongPalette, 3);
     SaveIndexed(directory / "seventeen.png", 10, 10, bigPalette, 3);
     SaveIndexed(directory / "wide.png", 616, 10, palette, 3);
     SaveIndexed(directory / "tall-rope.png", 40, 25, palette, 3);
     {
-        SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_EQ(IMG_SavePNG(rgb, (directory / "rgb.png").c_str()), 0);
-        SDL_FreeSurface(rgb);
+        const std::vector<uint32_t> rgb(10 * 10, 0xFF000000u);
+        ASSERT_TRUE(WritePngRgb((directory / "rgb.png").string(), rgb.data(), 10, 10));
     }
     const fs::path good = directory / "good.png";
     const std::vector<fs::path> sixGood(6, good);

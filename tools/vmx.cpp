@@ -4,10 +4,9 @@
 //   zantel-vmx rules IN.txt OUT.dta          (UTF-8 text to code page 437 with CR LF)
 // The PNG files are 16-colour indexed pictures in the game's own palette; a picture file
 // holds six blocks of a 16-bit length and a planar picture.
-#include <SDL.h>
-#include <SDL_image.h>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,8 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "platform/png_writer.h"
+#include "png_reader.h"
 
 namespace {
 
@@ -73,14 +74,14 @@ void PutWord(std::vector<uint8_t>& out, size_t value) {
 
 // The planar layout: width - 1, height - 1, then per row four bit-plane rows, plane 3
 // first, the leftmost pixel in the most significant bit.
-std::vector<uint8_t> EncodePicture(const SDL_Surface* image) {
-    const int width = image->w, height = image->h;
+std::vector<uint8_t> EncodePicture(const PngImage& image) {
+    const int width = image.width, height = image.height;
     const size_t rowBytes = static_cast<size_t>(width + 7) / 8;
     std::vector<uint8_t> picture;
     PutWord(picture, static_cast<size_t>(width - 1));
     PutWord(picture, static_cast<size_t>(height - 1));
     for (int y = 0; y < height; ++y) {
-        const uint8_t* line = static_cast<const uint8_t*>(image->pixels) + y * image->pitch;
+        const uint8_t* line = image.indices.data() + y * width;
         for (int plane = 3; plane >= 0; --plane) {
             std::vector<uint8_t> bits(rowBytes, 0);
             for (int x = 0; x < width; ++x)
@@ -92,36 +93,27 @@ std::vector<uint8_t> EncodePicture(const SDL_Surface* image) {
 }
 
 // An indexed PNG in the game's palette, within its role's size; the reason when not.
-std::string CheckPicture(const SDL_Surface* image, const PictureRole& role) {
-    const SDL_Palette* palette = image->format->palette;
-    if (palette == nullptr || image->format->BitsPerPixel != 8 || palette->ncolors > 16)
-        return "is not an indexed picture of at most 16 colours";
-    for (int i = 0; i < palette->ncolors; ++i) {
-        const uint32_t rgb = PaletteToRgb(gamePalette[i]);
-        const SDL_Color c = palette->colors[i];
-        if (c.r != (rgb >> 16 & 0xFF) || c.g != (rgb >> 8 & 0xFF) || c.b != (rgb & 0xFF))
+std::string CheckPicture(const PngImage& image, const PictureRole& role) {
+    if (!image.indexed || image.palette.size() > 16) return "is not an indexed picture of at most 16 colours";
+    for (size_t i = 0; i < image.palette.size(); ++i)
+        if ((image.palette[i] & 0xFFFFFFu) != (PaletteToRgb(gamePalette[i]) & 0xFFFFFFu))
             return "palette entry " + std::to_string(i) + " is not the game's colour " + std::to_string(i);
-    }
-    for (int y = 0; y < image->h; ++y)
-        for (int x = 0; x < image->w; ++x)
-            if (static_cast<const uint8_t*>(image->pixels)[y * image->pitch + x] >= palette->ncolors)
-                return "has a pixel outside its palette";
-    if (image->w > role.maxWidth || image->h > role.maxHeight)
-        return "is " + std::to_string(image->w) + " x " + std::to_string(image->h) + ", more than the " +
-               std::to_string(role.maxWidth) + " x " + std::to_string(role.maxHeight) + " a " + role.name +
-               " picture may have";
+    if (image.width > role.maxWidth || image.height > role.maxHeight)
+        return "is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+               ", more than the " + std::to_string(role.maxWidth) + " x " + std::to_string(role.maxHeight) +
+               " a " + role.name + " picture may have";
     return "";
 }
 
 int Pack(const std::string& output, char** inputs) {
     std::vector<uint8_t> file;
     for (int i = 0; i < 6; ++i) {
-        SDL_Surface* image = IMG_Load(inputs[i]);
-        if (image == nullptr) return Fail(std::string(inputs[i]) + ": " + IMG_GetError());
+        PngImage image;
+        std::string error;
+        if (!ReadPng(inputs[i], image, error)) return Fail(std::string(inputs[i]) + ": " + error);
         const std::string problem = CheckPicture(image, roles[i]);
-        const std::vector<uint8_t> picture = problem.empty() ? EncodePicture(image) : std::vector<uint8_t>();
-        SDL_FreeSurface(image);
         if (!problem.empty()) return Fail(std::string(inputs[i]) + " " + problem);
+        const std::vector<uint8_t> picture = EncodePicture(image);
         if (picture.size() > maxPictureBytes)
             return Fail(std::string(inputs[i]) + " is too large for a block");
         PutWord(file, picture.size());
@@ -140,12 +132,9 @@ int Unpack(const std::string& input, const std::string& directory) {
     std::filesystem::create_directories(directory, error);
     if (error) return Fail("cannot make " + directory);
 
-    SDL_Color colours[16];
-    for (int i = 0; i < 16; ++i) {
-        const uint32_t rgb = PaletteToRgb(gamePalette[i]);
-        colours[i] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                      static_cast<uint8_t>(rgb), 255};
-    }
+    // A palette of exactly the game's 16 colours, so that what unpack writes packs again.
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = PaletteToRgb(gamePalette[i]);
     size_t at = 0;
     for (const PictureRole& role : roles) {
         if (file.size() - at < 2) return Fail(input + ": ends before the " + role.name + " picture");
@@ -160,20 +149,10 @@ int Unpack(const std::string& input, const std::string& directory) {
         const int width = (picture[0] | picture[1] << 8) + 1;
         const int height = (picture[2] | picture[3] << 8) + 1;
         const int rowBytes = (width + 7) / 8;
-        // A palette of exactly the game's 16 colours, so that what unpack writes packs again.
-        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8);
-        if (image == nullptr) return Fail(SDL_GetError());
-        SDL_Palette* palette = SDL_AllocPalette(16);
-        if (palette == nullptr) {
-            SDL_FreeSurface(image);
-            return Fail(SDL_GetError());
-        }
-        SDL_SetPaletteColors(palette, colours, 0, 16);
-        SDL_SetSurfacePalette(image, palette);
-        SDL_FreePalette(palette);  // the surface keeps its own reference
+        std::vector<uint8_t> indices(static_cast<size_t>(width) * height);
         const uint8_t* rows = picture + 4;
         for (int y = 0; y < height; ++y, rows += 4 * rowBytes) {
-            uint8_t* line = static_cast<uint8_t*>(image->pixels) + y * image->pitch;
+            uint8_t* line = indices.data() + y * width;
             for (int x = 0; x < width; ++x) {
                 uint8_t colour = 0;
                 for (int plane = 0; plane < 4; ++plane)
@@ -184,9 +163,8 @@ int Unpack(const std::string& input, const std::string& directory) {
         }
         const std::string path =
             (std::filesystem::path(directory) / (std::string(role.name) + ".png")).string();
-        const bool saved = IMG_SavePNG(image, path.c_str()) == 0;
-        SDL_FreeSurface(image);
-        if (!saved) return Fail("cannot write " + path);
+        if (!WritePngIndexed(path, indices.data(), width, height, colours, 16))
+            return Fail("cannot write " + path + ": " + std::strerror(errno));
     }
     return 0;
 }

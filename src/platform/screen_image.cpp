@@ -1,9 +1,4 @@
 // Turning what is on show (graphics surface or text screen) into true-colour pixels.
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <vector>
-
 #include "platform/platform.h"
 
 uint32_t PaletteToRgb(const PaletteEntry& entry) {
@@ -35,15 +30,4 @@ void ConvertScreenToFrame(uint32_t* frame) {
     for (int i = 0; i < 16; ++i) colours[i] = PaletteToRgb(surfacePalette[i]);
     const uint8_t* pixel = &surfacePixels[0][0];
     for (int i = 0; i < screenWidth * screenHeight; ++i) frame[i] = colours[pixel[i]];
-}
-
-bool SaveScreenPng(const std::string& path) {
-    std::vector<uint32_t> frame(screenWidth * screenHeight);
-    ConvertScreenToFrame(frame.data());
-    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), screenWidth, screenHeight, 32,
-                                                            screenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (image == nullptr) return false;
-    const bool saved = IMG_SavePNG(image, path.c_str()) == 0;
-    SDL_FreeSurface(image);
-    return saved;
 }

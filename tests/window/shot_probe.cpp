@@ -18,9 +18,6 @@
 //
 // Exit status 0 when the pictures agree, 1 when they do not (the first difference is told on
 // standard error and the expected picture written beside the shot), 2 on bad use.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +28,8 @@
 #include "field/field.h"
 #include "frame/frame.h"
 #include "platform/headless/headless.h"
+#include "platform/png_writer.h"
+#include "png_reader.h"
 #include "render/render.h"
 #include "screens/screens.h"
 
@@ -52,28 +51,17 @@ constexpr Rect menuBar = {0, 0, screenWidth - 1, 17};
 
 // A screenshot as 0xAARRGGBB pixels; it must be the 640 x 350 screen.
 Frame LoadShot(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr) Usage("cannot read " + path + ": " + IMG_GetError());
-    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (image == nullptr) Usage("cannot convert " + path + ": " + SDL_GetError());
-    if (image->w != screenWidth || image->h != screenHeight)
-        Usage(path + " is " + std::to_string(image->w) + " x " + std::to_string(image->h) +
+    PngImage image;
+    std::string error;
+    if (!ReadPng(path, image, error)) Usage("cannot read " + path + ": " + error);
+    if (image.width != screenWidth || image.height != screenHeight)
+        Usage(path + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
               ", not the screen");
-    Frame frame(screenWidth * screenHeight);
-    for (int y = 0; y < screenHeight; ++y)
-        std::memcpy(&frame[y * screenWidth], static_cast<const uint8_t*>(image->pixels) + y * image->pitch,
-                    screenWidth * 4);
-    SDL_FreeSurface(image);
-    return frame;
+    return image.pixels;
 }
 
 void SaveFrame(const Frame& frame, const std::string& path) {
-    SDL_Surface* image =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.data()), screenWidth, screenHeight, 32,
-                                           screenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (image != nullptr) IMG_SavePNG(image, path.c_str());
-    SDL_FreeSurface(image);
+    WritePngRgb(path, frame.data(), screenWidth, screenHeight);
 }
 
 // Counts the pixels of the rectangle that differ and tells the first one.
