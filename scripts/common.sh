@@ -6,6 +6,8 @@ set -euo pipefail
 ZANTEL_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev zlib1g-dev libgtest-dev libbenchmark-dev)
 # Running the window tests on a machine without a screen, and the fuzzers (clang's libFuzzer).
 ZANTEL_TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev)
+# Building the browser version (scripts/build-web.sh) and serving it.
+ZANTEL_WEB_PACKAGES=(emscripten python3)
 
 say() { printf 'zantel: %s\n' "$*" >&2; }
 

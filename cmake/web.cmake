@@ -1,0 +1,62 @@
+# The browser build, made with Emscripten (emcmake cmake; scripts/build-web.sh does it all):
+# the game library with the web backend as zantel.js + zantel.wasm, and the whole site in
+# site/ beside them. The font compiler and the data files come from the native build in
+# build/ (ZANTEL_NATIVE_BUILD), since tools built here would be WebAssembly.
+if(NOT EMSCRIPTEN)
+  return()
+endif()
+
+set(ZANTEL_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The native build that holds zantel-fontc and data/")
+
+set(FONT_SOURCE ${CMAKE_SOURCE_DIR}/src/platform/font/cp437.txt)
+set(FONT_INC ${CMAKE_BINARY_DIR}/generated/font_data.inc)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated)
+add_custom_command(OUTPUT ${FONT_INC}
+  COMMAND ${ZANTEL_NATIVE_BUILD}/zantel-fontc ${FONT_SOURCE} ${FONT_INC}
+  DEPENDS ${FONT_SOURCE}
+  COMMENT "Compiling the 8x8 font")
+
+# Every platform file but the PNG writer: the browser saves no screenshots, and zlib would
+# have to be downloaded for Emscripten.
+file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
+  src/frame/*.cpp src/field/*.cpp src/render/*.cpp src/screens/*.cpp
+  src/platform/*.cpp src/stubs/*.cpp)
+list(REMOVE_ITEM GAME_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/png_writer.cpp)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/screens/notice.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS "ZANTEL_VERSION=\"${PROJECT_VERSION}\"")
+
+# The game stops on a run-time error by throwing, so exceptions are caught here too.
+add_compile_options(-Os -fexceptions)
+add_library(zantel_game STATIC ${GAME_SOURCES} ${FONT_INC})
+target_include_directories(zantel_game PUBLIC src PRIVATE ${CMAKE_BINARY_DIR}/generated)
+
+file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/web/web_library.js)
+add_executable(zantel ${WEB_BACKEND_SOURCES})
+target_link_libraries(zantel PRIVATE zantel_game)
+set_target_properties(zantel PROPERTIES SUFFIX .js LINK_DEPENDS ${WEB_LIBRARY})
+target_link_options(zantel PRIVATE
+  -Os -fexceptions
+  -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=ZantelModule
+  -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['zantel_web_wait','zantel_web_store']"
+  -sEXPORTED_RUNTIME_METHODS=['FS'] -sEXIT_RUNTIME=0
+  --js-library ${WEB_LIBRARY})
+
+# The site: our page, the program and the data files, all side by side.
+set(ZANTEL_SITE ${CMAKE_BINARY_DIR}/site)
+set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css
+  ${CMAKE_SOURCE_DIR}/web/page.js)
+set(WEB_DATA_FILES ${ZANTEL_NATIVE_BUILD}/data/zantel.vmx ${ZANTEL_NATIVE_BUILD}/data/reglzant.dta)
+add_custom_command(OUTPUT ${ZANTEL_SITE}/regles.html
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/assets/regles.txt
+    -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/regles.html.in -DOUTPUT=${ZANTEL_SITE}/regles.html
+    -P ${CMAKE_SOURCE_DIR}/web/rules_page.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/regles.txt ${CMAKE_SOURCE_DIR}/web/regles.html.in
+    ${CMAKE_SOURCE_DIR}/web/rules_page.cmake
+  COMMENT "Writing the rules page")
+add_custom_target(zantel-site ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANTEL_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_FILES} ${WEB_DATA_FILES}
+    $<TARGET_FILE_DIR:zantel>/zantel.js $<TARGET_FILE_DIR:zantel>/zantel.wasm ${ZANTEL_SITE}
+  DEPENDS zantel ${WEB_PAGE_FILES} ${WEB_DATA_FILES} ${ZANTEL_SITE}/regles.html
+  COMMENT "Gathering the site in ${ZANTEL_SITE}")

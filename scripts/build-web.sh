@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds Zantel for the browser: the whole site (page, zantel.js + zantel.wasm, data files,
+# rules page) in build-web/site/, or copied to the folder given. The native build in build/
+# comes first: its font compiler and data files go into the site.
+#   scripts/build-web.sh [FOLDER]
+cd "$(dirname "$0")/.." || exit 1
+source scripts/common.sh
+install_missing_packages "${ZANTEL_BUILD_PACKAGES[@]}" "${ZANTEL_WEB_PACKAGES[@]}"
+configure_zantel
+build_zantel zantel-fontc zantel-data
+
+# Debian's emcc finds its JavaScript modules only through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+if [ -f build-web/CMakeCache.txt ] && ! grep -qxF -e "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" \
+    -e "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" build-web/CMakeCache.txt; then
+    rm -rf build-web/CMakeCache.txt build-web/CMakeFiles
+fi
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DZANTEL_WERROR="$werror" \
+    -DZANTEL_NATIVE_BUILD="$PWD/build" >/dev/null
+cmake --build build-web -j "$(nproc 2>/dev/null || echo 2)"
+
+if [ $# -gt 0 ]; then
+    mkdir -p "$1"
+    cp -R build-web/site/. "$1/"
+    say "site dans / site in $1"
+else
+    say "site dans / site in build-web/site"
+fi

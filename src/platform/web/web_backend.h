@@ -1,0 +1,46 @@
+// What the parts of the browser backend share: the page's own script (web/page.js) holds
+// the canvas, the input queue and the browser storage; these procedures of web_library.js
+// reach it. The two that wait return to the game only when the browser wakes them, so the
+// tab stays idle while nothing happens.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// One input record from the page, oldest first; false when none is left. A pointer record
+// gives the device pixel under the pointer in the canvas as it is now, the canvas size, the
+// buttons held and whether the pointer is over the canvas; a key record gives one byte for
+// the keyboard buffer.
+struct WebEvent {
+    int32_t kind;  // webPointer or webKey
+    int32_t x, y, width, height;
+    int32_t buttons;  // bit 0 left, bit 1 right, bit 2 middle
+    int32_t over;
+    int32_t key;
+};
+bool zantel_web_next_event(WebEvent* event);
+// Sleeps until an input record arrives or, when milliseconds is not negative, that time has
+// passed; with animationFrame, until the browser's next display frame instead.
+void zantel_web_wait(double milliseconds, bool animationFrame);
+// Shows 640 x 350 pixels as RGBA bytes.
+void zantel_web_present(const uint8_t* rgba);
+// Writes a file into the browser's storage and sleeps until it is stored; false (with the
+// browser's reason) when the browser refuses.
+bool zantel_web_store(const char* name, const uint8_t* bytes, int32_t size, char* reason, int32_t reasonSize);
+// The program has ended with this exit status.
+void zantel_web_ended(int32_t status);
+}
+
+inline constexpr int32_t webPointer = 1;
+inline constexpr int32_t webKey = 2;
+
+// Shows the screen (and our arrow over it) when anything on show has changed since the last
+// time.
+void PresentIfChanged();
+extern int16_t pointerScreenX, pointerScreenY;
+extern bool pointerOverCanvas;
+extern int16_t heldButtons;
+
+// The score file is copied to the browser's storage whenever the game has written it anew.
+void NoteStoredFiles();
+void StoreChangedFiles();

@@ -1,0 +1,168 @@
+// The browser behind the game's polls: mouse readings, keys, the clock and the band-scroll
+// steps. The game polls without pause, as it did on the PC; here a poll that finds nothing
+// new shows the screen if it changed and then sleeps until the page reports an input event,
+// so the tab uses no processor while the player thinks. No timer wakes it, except for the
+// notice, which ends by itself after its ten seconds.
+#include <emscripten.h>
+
+#include <chrono>
+#include <ctime>
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/web/web_backend.h"
+#include "platform/window_geometry.h"
+
+int16_t pointerScreenX = 0, pointerScreenY = 0;
+bool pointerOverCanvas = false;
+int16_t heldButtons = 0;
+
+// The notice shows for ten seconds unless a key is pressed. A key poll on the text screen
+// sleeps until then; should the game still find the time not over, it looks again twice a
+// second.
+static constexpr double noticeMs = 10000 + 20;
+static constexpr double textRetryMs = 500;
+extern double textShownAt;  // when the text screen last changed on the canvas
+
+// A button change the game has not read after this long was made while it was not watching
+// the mouse (the notice, the name entry): the PC's driver would have lost it too.
+static constexpr double staleChangeMs = 3000;
+
+// Button changes not yet read by the game, oldest first, so that a press and release
+// between two readings are both seen. A move between them is kept as one entry.
+struct MouseChange {
+    int16_t buttons, x, y;
+    bool move;
+    double at;
+};
+static std::deque<MouseChange> mouseChanges;
+static double lastReadingAt = 0;
+static int16_t lastReadingX = 0, lastReadingY = 0;
+
+// Keys put into the buffer in all, and as many as the last mouse and key polls had seen: a
+// poll never sleeps when a key came since, so Escape on the title ends the program at once.
+static uint32_t keysArrived = 0;
+static uint32_t keysSeenByMouse = 0, keysSeenByKeys = 0;
+
+static void PointerChanged(const WebEvent& event) {
+    int16_t x = 0, y = 0;
+    const ScreenArea canvas = {0, 0, event.width, event.height};
+    WindowToScreen(event.x, event.y, event.width, event.height, event.width, event.height, canvas, x, y);
+    pointerOverCanvas = event.over != 0;
+    pointerScreenX = x;
+    pointerScreenY = y;
+    const int16_t buttons = static_cast<int16_t>(event.buttons & 7);
+    // Nothing is clicked before graphics start: the driver is reset then.
+    if (!surfaceOpen) {
+        heldButtons = buttons;
+        return;
+    }
+    const double now = emscripten_get_now();
+    if (buttons != heldButtons) {
+        heldButtons = buttons;
+        // Bounded, in case nobody reads the mouse for a long time.
+        if (mouseChanges.size() >= 64) mouseChanges.pop_front();
+        mouseChanges.push_back({buttons, x, y, false, now});
+        return;
+    }
+    if (mouseChanges.empty()) return;  // the next reading takes the pointer as it is
+    MouseChange& last = mouseChanges.back();
+    if (last.move) {
+        last.x = x;
+        last.y = y;
+    } else {
+        mouseChanges.push_back({buttons, x, y, true, now});
+    }
+}
+
+static void TakeEvents() {
+    WebEvent event;
+    while (zantel_web_next_event(&event)) {
+        if (event.kind == webPointer) PointerChanged(event);
+        if (event.kind == webKey) {
+            PushKey(static_cast<uint8_t>(event.key));
+            ++keysArrived;
+        }
+    }
+    StoreChangedFiles();
+}
+
+static void Sleep(double milliseconds) {
+    PresentIfChanged();
+    zantel_web_wait(milliseconds, false);
+    TakeEvents();
+}
+
+void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
+    TakeEvents();
+    const bool news =
+        !mouseChanges.empty() || pointerScreenX != lastReadingX || pointerScreenY != lastReadingY;
+    if (!news && !closeRequested && keysArrived == keysSeenByMouse) Sleep(-1);
+    keysSeenByMouse = keysArrived;
+    const double now = emscripten_get_now();
+    lastReadingAt = now;
+    while (!mouseChanges.empty() && now - mouseChanges.front().at > staleChangeMs) mouseChanges.pop_front();
+    if (mouseChanges.empty()) {
+        buttons = heldButtons;
+        x = pointerScreenX;
+        y = pointerScreenY;
+    } else {
+        const MouseChange change = mouseChanges.front();
+        mouseChanges.pop_front();
+        buttons = change.buttons;
+        x = change.x;
+        y = change.y;
+    }
+    lastReadingX = x;
+    lastReadingY = y;
+}
+
+void BackendPollKeys() {
+    TakeEvents();
+    // A change waiting for the mouse reading that follows this poll needs no sleep first;
+    // one that no reading comes for (the notice) must not keep the poll awake.
+    const double now = emscripten_get_now();
+    const bool mouseNews = !mouseChanges.empty() && now - lastReadingAt < staleChangeMs;
+    const bool keysNews = keysArrived != keysSeenByKeys;
+    keysSeenByKeys = keysArrived;
+    if (mouseNews || keysNews || closeRequested) return;
+    if (surfaceOpen) return Sleep(-1);
+    PresentIfChanged();  // the notice's time counts from when it shows
+    const double left = textShownAt + noticeMs - now;
+    Sleep(left > 0 ? left : textRetryMs);
+}
+
+void BackendWaitKey() {
+    TakeEvents();
+    while (keysArrived == keysSeenByKeys && !closeRequested) Sleep(-1);
+    keysSeenByKeys = keysArrived;
+}
+
+void BackendOpenSurface() {
+    // Graphics start with a fresh mouse driver: nothing clicked before counts.
+    mouseChanges.clear();
+}
+
+void BackendCloseSurface() {
+    mouseChanges.clear();
+    PresentIfChanged();
+}
+
+ClockReading BackendReadClock() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    return {static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
+            static_cast<uint16_t>(local.tm_sec), static_cast<uint16_t>(milliseconds / 10)};
+}
+
+// Each step of the band scroll is shown in a display frame of its own: the step is put on
+// the canvas at the start of the next frame, and the game draws the following one meanwhile.
+void BackendBandStepShown() {
+    zantel_web_wait(0, true);
+    TakeEvents();
+    PresentIfChanged();
+}

@@ -1,0 +1,35 @@
+// The browser backend's reach into the page: web/page.js gives the module a `page` object
+// that holds the canvas, the input queue and the browser storage. The two procedures that
+// sleep are listed for Asyncify, which unwinds the game's stack while the browser waits.
+mergeInto(LibraryManager.library, {
+  zantel_web_next_event: function(record) {
+    var event = Module['page'].nextEvent();
+    if (!event) return 0;
+    for (var i = 0; i < 8; ++i) HEAP32[(record >> 2) + i] = event[i] | 0;
+    return 1;
+  },
+
+  zantel_web_wait: function(milliseconds, animationFrame) {
+    Asyncify.handleSleep(function(wakeUp) {
+      Module['page'].wait(milliseconds, animationFrame, function() { wakeUp(0); });
+    });
+  },
+
+  zantel_web_present: function(rgba) {
+    Module['page'].present(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4));
+  },
+
+  zantel_web_store: function(name, bytes, size, reason, reasonSize) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var data = HEAPU8.slice(bytes, bytes + size);
+      Module['page'].store(UTF8ToString(name), data).then(function() { wakeUp(1); }, function(error) {
+        stringToUTF8(String(error), reason, reasonSize);
+        wakeUp(0);
+      });
+    });
+  },
+
+  zantel_web_ended: function(status) {
+    Module['page'].ended(status);
+  },
+});

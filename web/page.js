@@ -1,0 +1,332 @@
+// Zantel's page: the canvas that shows the game's 640 x 350 screen, the input the game
+// reads, the score file in the browser's storage, and the game's start and end. The game
+// itself is zantel.js + zantel.wasm; its web backend reaches this page through `page`.
+'use strict';
+
+(function () {
+  const screenWidth = 640;
+  const screenHeight = 350;
+  const storedFile = 'scorzant.dta';
+  const dataFiles = ['zantel.vmx', 'reglzant.dta'];
+
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const stage = document.getElementById('stage');
+  const errorLine = document.getElementById('error');
+  const again = document.getElementById('again');
+  const square = document.getElementById('square');
+  const fullscreen = document.getElementById('fullscreen');
+
+  // The screen as the game last showed it, and the same enlarged a whole number of times
+  // with hard edges, from which the canvas is smoothed down: sharp at any size.
+  const screen = document.createElement('canvas');
+  screen.width = screenWidth;
+  screen.height = screenHeight;
+  const screenContext = screen.getContext('2d');
+  const picture = screenContext.createImageData(screenWidth, screenHeight);
+  const enlarged = document.createElement('canvas');
+  const enlargedContext = enlarged.getContext('2d');
+
+  function draw() {
+    const width = canvas.width;
+    const height = canvas.height;
+    const scale = Math.max(Math.ceil(width / screenWidth), Math.ceil(height / screenHeight), 1);
+    if (width === screenWidth * scale && height === screenHeight * scale) {
+      context.imageSmoothingEnabled = false;
+      context.drawImage(screen, 0, 0, width, height);
+      return;
+    }
+    if (enlarged.width !== screenWidth * scale || enlarged.height !== screenHeight * scale) {
+      enlarged.width = screenWidth * scale;
+      enlarged.height = screenHeight * scale;
+    }
+    enlargedContext.imageSmoothingEnabled = false;
+    enlargedContext.drawImage(screen, 0, 0, enlarged.width, enlarged.height);
+    context.imageSmoothingEnabled = true;
+    context.drawImage(enlarged, 0, 0, width, height);
+  }
+
+  // The canvas fills the page's width up to the window's height (the whole screen in full
+  // screen mode), 4:3 as on a monitor of the time, or with square pixels in whole multiples
+  // where they fit. Its pixels are the device's own, so nothing blurs it further.
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    let width = document.documentElement.clientWidth;
+    let height = window.innerHeight;
+    if (document.fullscreenElement === stage) {
+      width = stage.clientWidth;
+      height = stage.clientHeight;
+    } else {
+      for (const part of document.querySelectorAll('header, footer')) height -= part.offsetHeight;
+    }
+    const most = [Math.max(1, Math.floor(width * ratio)), Math.max(1, Math.floor(height * ratio))];
+    let across;
+    let down;
+    const whole = Math.min(Math.floor(most[0] / screenWidth), Math.floor(most[1] / screenHeight));
+    if (square.checked && whole >= 1) {
+      across = screenWidth * whole;
+      down = screenHeight * whole;
+    } else {
+      const [wide, high] = square.checked ? [screenWidth, screenHeight] : [4, 3];
+      across = Math.max(1, Math.min(most[0], Math.floor((most[1] * wide) / high)));
+      down = Math.max(1, Math.round((across * high) / wide));
+    }
+    if (canvas.width !== across || canvas.height !== down) {
+      canvas.width = across;
+      canvas.height = down;
+    }
+    canvas.style.width = across / ratio + 'px';
+    canvas.style.height = down / ratio + 'px';
+    draw();
+    if (lastPointer) queuePointer(lastPointer);
+  }
+
+  // ---- Input: kept in a queue the game takes from when it runs; an arrival wakes a game
+  // that sleeps for one.
+  let queue = [];
+  let waiter = null;
+  let timer = 0;
+  let wakePending = false;
+
+  function wake() {
+    wakePending = false;
+    if (!waiter) return;
+    clearTimeout(timer);
+    const done = waiter;
+    waiter = null;
+    done();
+  }
+
+  // After the event's handler, in the same task: every byte of a key is queued first.
+  function wakeSoon() {
+    if (wakePending) return;
+    wakePending = true;
+    queueMicrotask(wake);
+  }
+
+  function push(record) {
+    const last = queue[queue.length - 1];
+    // Moves with nothing else changed in between are one move.
+    if (record[0] === 1 && last && last[0] === 1 && last[5] === record[5] && last[6] === record[6]) {
+      queue[queue.length - 1] = record;
+    } else {
+      queue.push(record);
+    }
+    wakeSoon();
+  }
+
+  // The device pixel of the canvas under the pointer; the game turns it into the screen
+  // pixel whose area holds that pixel's centre.
+  let lastPointer = null;
+  function queuePointer(pointer) {
+    const box = canvas.getBoundingClientRect();
+    if (box.width <= 0 || box.height <= 0) return;
+    const x = Math.floor(((pointer.x - box.left) * canvas.width) / box.width);
+    const y = Math.floor(((pointer.y - box.top) * canvas.height) / box.height);
+    push([1, x, y, canvas.width, canvas.height, pointer.buttons, pointer.over ? 1 : 0, 0]);
+  }
+
+  function onPointer(event) {
+    if (!event.isPrimary) return;
+    if (state !== 'running') {
+      if (event.type === 'pointerdown' && state === 'ended') start();
+      return;
+    }
+    if (event.type === 'pointerdown') {
+      canvas.focus({preventScroll: true});
+      canvas.setPointerCapture(event.pointerId);
+      event.preventDefault();
+    }
+    const box = canvas.getBoundingClientRect();
+    const inside = event.clientX >= box.left && event.clientX < box.right && event.clientY >= box.top &&
+      event.clientY < box.bottom;
+    // A finger lifted is no longer over the canvas; a cancelled touch lets go.
+    const gone = event.type === 'pointerleave' || event.type === 'pointercancel' ||
+      (event.type === 'pointerup' && event.pointerType !== 'mouse');
+    // The browser's buttons are ours: bit 0 left, bit 1 right, bit 2 middle.
+    const buttons = event.type === 'pointercancel' ? 0 : event.buttons & 7;
+    lastPointer = {x: event.clientX, y: event.clientY, buttons: buttons, over: inside && !gone};
+    queuePointer(lastPointer);
+  }
+
+  // Keys without a character, as the PC's keyboard gave them: 0 and the scan code. F5 stays
+  // the browser's, to reload the page.
+  const namedKeys = {
+    Enter: [13], Escape: [27], Backspace: [8], Tab: [9],
+    Home: [0, 71], ArrowUp: [0, 72], PageUp: [0, 73], ArrowLeft: [0, 75], ArrowRight: [0, 77],
+    End: [0, 79], ArrowDown: [0, 80], PageDown: [0, 81], Insert: [0, 82], Delete: [0, 83],
+    F1: [0, 59], F2: [0, 60], F3: [0, 61], F4: [0, 62], F6: [0, 64], F7: [0, 65], F8: [0, 66],
+    F9: [0, 67], F10: [0, 68],
+  };
+
+  function onKey(event) {
+    if (state === 'ended' && !event.repeat && !event.ctrlKey && !event.metaKey && !event.altKey) {
+      event.preventDefault();
+      start();
+      return;
+    }
+    if (state !== 'running' || event.isComposing) return;
+    // The browser's shortcuts stay the browser's; AltGr still types.
+    if (event.ctrlKey && event.altKey ? !event.getModifierState('AltGraph') : event.ctrlKey || event.metaKey ||
+        event.altKey) return;
+    let bytes = namedKeys[event.key];
+    if (!bytes && [...event.key].length === 1) {
+      const code = game._zantel_web_character(event.key.codePointAt(0));
+      if (code > 0) bytes = [code];
+    }
+    if (!bytes) return;
+    event.preventDefault();
+    for (const byte of bytes) push([2, 0, 0, 0, 0, 0, 0, byte]);
+  }
+
+  // ---- The score file in IndexedDB (database "zantel", store "files").
+  let storage = null;
+  function openStorage() {
+    if (!storage) {
+      storage = new Promise((resolve, reject) => {
+        const request = indexedDB.open('zantel', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('files');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+        request.onblocked = () => reject(new Error('base bloquée / database blocked'));
+      });
+      storage.catch(() => { storage = null; });
+    }
+    return storage;
+  }
+
+  async function loadStored(name) {
+    const database = await openStorage();
+    return new Promise((resolve, reject) => {
+      const request = database.transaction('files').objectStore('files').get(name);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  async function store(name, bytes) {
+    const database = await openStorage();
+    return new Promise((resolve, reject) => {
+      const transaction = database.transaction('files', 'readwrite', {durability: 'strict'});
+      transaction.objectStore('files').put(bytes, name);
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => reject(transaction.error || new Error('abandon / aborted'));
+    });
+  }
+
+  // ---- Start and end.
+  let state = 'loading';  // then 'running', then 'ended'
+  let game = null;
+
+  function showError(text) {
+    errorLine.textContent = text;
+    errorLine.hidden = false;
+  }
+
+  function failure(file, reason) {
+    return "zantel: erreur d'exécution : " + file + ' : ' + reason;
+  }
+
+  // The same text as the desktop's, on the page. Anything else the game writes goes to the
+  // console.
+  function printError(line) {
+    console.warn(line);
+    if (line.startsWith('zantel: ')) showError(line);
+  }
+
+  async function fetchFile(name) {
+    try {
+      const response = await fetch(name);
+      // One the server does not have stays out of the working directory: the game then says
+      // which file is missing, as it does on the desktop.
+      return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  const page = {
+    nextEvent: () => queue.shift(),
+    wait(milliseconds, animationFrame, done) {
+      if (animationFrame) {
+        requestAnimationFrame(() => done());
+      } else if (queue.length > 0) {
+        done();
+      } else {
+        waiter = done;
+        if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
+      }
+    },
+    present(rgba) {
+      picture.data.set(rgba);
+      screenContext.putImageData(picture, 0, 0);
+      draw();
+    },
+    store: store,
+    ended(status) {
+      state = 'ended';
+      canvas.classList.add('ended');
+      again.hidden = false;
+    },
+  };
+
+  async function start() {
+    if (state === 'loading' && game) return;
+    state = 'loading';
+    game = {};
+    queue = [];
+    waiter = null;
+    errorLine.hidden = true;
+    again.hidden = true;
+    canvas.classList.remove('ended');
+    canvas.focus({preventScroll: true});
+    let files;
+    let saved;
+    try {
+      [files, saved] = await Promise.all([Promise.all(dataFiles.map(fetchFile)), loadStored(storedFile)]);
+    } catch (error) {
+      showError(failure(storedFile, 'stockage du navigateur refusé / browser storage refused (' + error + ')'));
+      state = 'ended';
+      again.hidden = false;
+      return;
+    }
+    window.ZantelModule({
+      page: page,
+      print: (line) => console.log(line),
+      printErr: printError,
+      onAbort: (what) => showError(failure('zantel.wasm', what)),
+      preRun: [(module) => {
+        game = module;
+        dataFiles.forEach((name, i) => { if (files[i]) module.FS.writeFile(name, files[i]); });
+        if (saved) module.FS.writeFile(storedFile, new Uint8Array(saved));
+      }],
+      onRuntimeInitialized: () => { state = 'running'; },
+    });
+  }
+
+  canvas.addEventListener('pointerdown', onPointer);
+  canvas.addEventListener('pointermove', onPointer);
+  canvas.addEventListener('pointerup', onPointer);
+  canvas.addEventListener('pointercancel', onPointer);
+  canvas.addEventListener('pointerleave', onPointer);
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  canvas.addEventListener('keydown', onKey);
+  again.addEventListener('click', () => { if (state === 'ended') start(); });
+  square.checked = new URLSearchParams(location.search).get('square') === '1';
+  square.addEventListener('change', () => { layout(); canvas.focus({preventScroll: true}); });
+  fullscreen.addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    canvas.focus({preventScroll: true});
+  });
+  document.addEventListener('fullscreenchange', layout);
+  window.addEventListener('resize', layout);
+  layout();
+
+  const program = document.createElement('script');
+  program.src = 'zantel.js';
+  program.onload = start;
+  program.onerror = () => showError(failure('zantel.js', 'chargement impossible / cannot be loaded'));
+  document.body.appendChild(program);
+})();
