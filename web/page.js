@@ -16,6 +16,7 @@
   const again = document.getElementById('again');
   const square = document.getElementById('square');
   const fullscreen = document.getElementById('fullscreen');
+  const keys = document.getElementById('keys');
 
   // The screen as the game last showed it, and the same enlarged a whole number of times
   // with hard edges, from which the canvas is smoothed down: sharp at any size.
@@ -126,6 +127,25 @@
     push([1, x, y, canvas.width, canvas.height, pointer.buttons, pointer.over ? 1 : 0, 0]);
   }
 
+  // A touch screen has no keys: while the game waits for one (a name for the best scores), a
+  // tap on the canvas puts the focus in a hidden text field, which brings up the screen's
+  // keyboard; what it types goes to the game.
+  let keyWanted = false;
+  function offerKeyboard(wanted) {
+    keyWanted = wanted;
+    if (wanted && lastTouch) keys.focus({preventScroll: true});
+    if (!wanted && document.activeElement === keys) canvas.focus({preventScroll: true});
+  }
+
+  function onTyped() {
+    for (const character of keys.value) {
+      const code = game._zantel_web_character(character.codePointAt(0));
+      if (code > 0) push([2, 0, 0, 0, 0, 0, 0, code]);
+    }
+    keys.value = '';
+  }
+
+  let lastTouch = false;
   function onPointer(event) {
     if (!event.isPrimary) return;
     if (state !== 'running') {
@@ -133,7 +153,9 @@
       return;
     }
     if (event.type === 'pointerdown') {
-      canvas.focus({preventScroll: true});
+      lastTouch = event.pointerType !== 'mouse';
+      if (lastTouch && keyWanted) keys.focus({preventScroll: true});
+      else canvas.focus({preventScroll: true});
       canvas.setPointerCapture(event.pointerId);
       event.preventDefault();
     }
@@ -248,7 +270,8 @@
 
   const page = {
     nextEvent: () => queue.shift(),
-    wait(milliseconds, animationFrame, done) {
+    wait(milliseconds, animationFrame, forKey, done) {
+      offerKeyboard(forKey);
       if (animationFrame) {
         requestAnimationFrame(() => done());
       } else if (queue.length > 0) {
@@ -312,6 +335,8 @@
   canvas.addEventListener('pointerleave', onPointer);
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   canvas.addEventListener('keydown', onKey);
+  keys.addEventListener('keydown', onKey);
+  keys.addEventListener('input', () => { if (state === 'running') onTyped(); else keys.value = ''; });
   again.addEventListener('click', () => { if (state === 'ended') start(); });
   square.checked = new URLSearchParams(location.search).get('square') === '1';
   square.addEventListener('change', () => { layout(); canvas.focus({preventScroll: true}); });

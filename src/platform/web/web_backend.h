@@ -20,8 +20,9 @@ struct WebEvent {
 };
 bool zantel_web_next_event(WebEvent* event);
 // Sleeps until an input record arrives or, when milliseconds is not negative, that time has
-// passed; with animationFrame, until the browser's next display frame instead.
-void zantel_web_wait(double milliseconds, bool animationFrame);
+// passed; with animationFrame, until the browser's next display frame instead. forKey tells
+// the page that only a key will do, so that a touch screen can offer its keyboard.
+void zantel_web_wait(double milliseconds, bool animationFrame, bool forKey);
 // Shows 640 x 350 pixels as RGBA bytes.
 void zantel_web_present(const uint8_t* rgba);
 // Writes a file into the browser's storage and sleeps until it is stored; false (with the

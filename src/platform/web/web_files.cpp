@@ -41,7 +41,8 @@ static std::vector<uint8_t> ReadWhole(const char* name) {
     if (std::FILE* file = std::fopen(name, "rb")) {
         uint8_t block[4096];
         size_t got;
-        while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
+        while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+            bytes.insert(bytes.end(), block, block + got);
         std::fclose(file);
     }
     return bytes;

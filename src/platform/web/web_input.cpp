@@ -87,9 +87,9 @@ static void TakeEvents() {
     StoreChangedFiles();
 }
 
-static void Sleep(double milliseconds) {
+static void Sleep(double milliseconds, bool forKey = false) {
     PresentIfChanged();
-    zantel_web_wait(milliseconds, false);
+    zantel_web_wait(milliseconds, false, forKey);
     TakeEvents();
 }
 
@@ -134,7 +134,7 @@ void BackendPollKeys() {
 
 void BackendWaitKey() {
     TakeEvents();
-    while (keysArrived == keysSeenByKeys && !closeRequested) Sleep(-1);
+    while (keysArrived == keysSeenByKeys && !closeRequested) Sleep(-1, true);
     keysSeenByKeys = keysArrived;
 }
 
@@ -162,7 +162,7 @@ ClockReading BackendReadClock() {
 // Each step of the band scroll is shown in a display frame of its own: the step is put on
 // the canvas at the start of the next frame, and the game draws the following one meanwhile.
 void BackendBandStepShown() {
-    zantel_web_wait(0, true);
+    zantel_web_wait(0, true, false);
     TakeEvents();
     PresentIfChanged();
 }

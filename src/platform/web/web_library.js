@@ -9,9 +9,9 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  zantel_web_wait: function(milliseconds, animationFrame) {
+  zantel_web_wait: function(milliseconds, animationFrame, forKey) {
     Asyncify.handleSleep(function(wakeUp) {
-      Module['page'].wait(milliseconds, animationFrame, function() { wakeUp(0); });
+      Module['page'].wait(milliseconds, animationFrame, forKey, function() { wakeUp(0); });
     });
   },
 
