@@ -9,6 +9,7 @@
 #include <ctime>
 #include <deque>
 
+#include "frame/frame.h"
 #include "platform/backend.h"
 #include "platform/web/web_backend.h"
 #include "platform/window_geometry.h"
@@ -39,10 +40,11 @@ static std::deque<MouseChange> mouseChanges;
 static double lastReadingAt = 0;
 static int16_t lastReadingX = 0, lastReadingY = 0;
 
-// Keys put into the buffer in all, and as many as the last mouse and key polls had seen: a
-// poll never sleeps when a key came since, so Escape on the title ends the program at once.
+// Keys put into the buffer in all, and as many when the last sleep began. A key taken since
+// then may have changed what the game does next (Escape on the title ends it): no poll sleeps
+// until the game has had a look.
 static uint32_t keysArrived = 0;
-static uint32_t keysSeenByMouse = 0, keysSeenByKeys = 0;
+static uint32_t keysBeforeSleep = 0;
 
 static void PointerChanged(const WebEvent& event) {
     int16_t x = 0, y = 0;
@@ -89,16 +91,24 @@ static void TakeEvents() {
 
 static void Sleep(double milliseconds, bool forKey = false) {
     PresentIfChanged();
+    keysBeforeSleep = keysArrived;
     zantel_web_wait(milliseconds, false, forKey);
     TakeEvents();
+}
+
+// Whether a poll must give the game a look before any sleep: a key came since the last
+// sleep, or the game is ending (Escape on the title reads the mouse again before it ends).
+static bool MustNotSleep() {
+    const bool keyTaken = keysArrived != keysBeforeSleep;
+    keysBeforeSleep = keysArrived;
+    return keyTaken || quitRequested || closeRequested;
 }
 
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
     TakeEvents();
     const bool news =
         !mouseChanges.empty() || pointerScreenX != lastReadingX || pointerScreenY != lastReadingY;
-    if (!news && !closeRequested && keysArrived == keysSeenByMouse) Sleep(-1);
-    keysSeenByMouse = keysArrived;
+    if (!MustNotSleep() && !news) Sleep(-1);
     const double now = emscripten_get_now();
     lastReadingAt = now;
     while (!mouseChanges.empty() && now - mouseChanges.front().at > staleChangeMs) mouseChanges.pop_front();
@@ -123,9 +133,7 @@ void BackendPollKeys() {
     // one that no reading comes for (the notice) must not keep the poll awake.
     const double now = emscripten_get_now();
     const bool mouseNews = !mouseChanges.empty() && now - lastReadingAt < staleChangeMs;
-    const bool keysNews = keysArrived != keysSeenByKeys;
-    keysSeenByKeys = keysArrived;
-    if (mouseNews || keysNews || closeRequested) return;
+    if (MustNotSleep() || mouseNews) return;
     if (surfaceOpen) return Sleep(-1);
     PresentIfChanged();  // the notice's time counts from when it shows
     const double left = textShownAt + noticeMs - now;
@@ -133,9 +141,9 @@ void BackendPollKeys() {
 }
 
 void BackendWaitKey() {
+    const uint32_t before = keysArrived;
     TakeEvents();
-    while (keysArrived == keysSeenByKeys && !closeRequested) Sleep(-1, true);
-    keysSeenByKeys = keysArrived;
+    while (keysArrived == before && !closeRequested) Sleep(-1, true);
 }
 
 void BackendOpenSurface() {
