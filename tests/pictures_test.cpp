@@ -103,6 +103,19 @@ TEST_F(PictureFile, FaultyFilesStopWithARunTimeErrorNamingTheFile) {
     for (const auto& c : cases) ExpectStop(c.bytes, c.why);
 }
 
+TEST_F(PictureFile, SixBlocksOfTheLargestSizeLoadWhole) {
+    // 65,535 bytes a block, the most a length word can say: an 8-pixel-wide picture of 16,382
+    // rows (65,532 bytes) and three bytes more. Whatever follows the sixth block is never read.
+    Bytes largest = PlanarPicture(8, 16382, [](int x, int y) { return (x + y) % 16; });
+    largest.insert(largest.end(), {1, 2, 3});
+    ASSERT_EQ(largest.size(), 65535u);
+    Bytes file = PictureFileOf({largest, largest, largest, largest, largest, largest});
+    file.insert(file.end(), 1 << 20, 0xAB);
+    Write(file);
+    LoadPictures();
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(pictures[i], largest) << "picture " << i;
+}
+
 TEST_F(PictureFile, MissingFileStopsNamingIt) {
     try {
         LoadPictures();

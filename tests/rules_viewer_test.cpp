@@ -121,6 +121,18 @@ TEST_F(RulesViewer, WithoutAFileThePanelIsEmptyAndSuivantIsLeftAlone) {
     EXPECT_FALSE(buttonTable[9].active);
 }
 
+TEST_F(RulesViewer, NothingPastTheFirstFourMebibytesIsRead) {
+    // Enough for any session of paging: at least 1,484 pages of eleven lines of 255 characters,
+    // many more of ordinary lines. The byte just before the bound is the last one read.
+    const size_t bound = size_t{4} << 20;
+    std::string text(bound - 2, 'x');
+    text += "\ry and beyond\r\nmore\r\n";
+    Write(text);
+    buttonTable[9].active = true;
+    ExpectPage(1, {std::string(255, 'x'), "y"}, "a file longer than the bound");
+    EXPECT_FALSE(buttonTable[9].active);
+}
+
 TEST_F(RulesViewer, LongLinesKeepTheirFirst255CharactersAndSkipTheRest) {
     // Line feeds alone end no line: the whole file is one line.
     std::string lineFeedsOnly;

@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "child_process.h"
 #include "field/field.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"
+#include "score_bytes.h"
 #include "screens/screens.h"
 #include "test_support.h"
 
@@ -19,23 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Slot(const std::string& name, int32_t value, uint8_t fill = 0) {
-    Bytes slot(13, fill);
-    slot[0] = static_cast<uint8_t>(name.size());
-    std::memcpy(slot.data() + 1, name.data(), name.size() > 8 ? 8 : name.size());
-    for (int b = 0; b < 4; ++b) slot[9 + b] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * b));
-    return slot;
-}
-
-Bytes DefaultFile() {
-    Bytes bytes;
-    for (int i = 1; i <= 10; ++i) {
-        const Bytes slot = Slot("toto", 1600 - 100 * i);
-        bytes.insert(bytes.end(), slot.begin(), slot.end());
-    }
-    return bytes;
-}
 
 // Every test runs in a fresh directory of its own, with a black screen and no keys waiting.
 class ScoreFile : public InFreshDirectory {
@@ -48,10 +34,7 @@ protected:
     }
 
     static void Write(const Bytes& bytes) { WriteBytes("scorzant.dta", bytes); }
-    static Bytes Read() {
-        std::ifstream file("scorzant.dta", std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    static Bytes Read() { return ReadBytes("scorzant.dta"); }
     static void Type(const std::string& keys) {
         for (const char key : keys) PushKey(static_cast<uint8_t>(key));
     }
@@ -107,11 +90,20 @@ TEST_F(ScoreFile, DirectoryInThePlaceOfTheFileStops) {
 }
 
 TEST_F(ScoreFile, ReadOnlyFileStopsAndIsLeftAlone) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes to read-only files";
     Write(DefaultFile());
     fs::permissions("scorzant.dta", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_THROW(LoadScoreFile(), RunTimeFailure);
+    // Root writes to read-only files: the start is then made by "nobody", in a folder where he
+    // could create the file, so only the file itself stands in the way.
+    if (RunningAsRoot()) fs::permissions(".", fs::perms::all);
+    const std::string report = InChild([] {
+        if (RunningAsRoot() && !BecomeUser(nobodyUser, nobodyGroup))
+            return std::string("cannot become nobody");
+        LoadScoreFile();
+        return std::string("loaded");
+    });
+    EXPECT_EQ(report, "run-time error: scorzant.dta : " + std::string(std::strerror(EACCES)));
     EXPECT_EQ(Read(), DefaultFile());
+    EXPECT_EQ(Listing("."), "scorzant.dta");
 }
 
 struct Insertion {

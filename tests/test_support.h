@@ -95,3 +95,21 @@ inline std::vector<uint8_t> SmallPictureFile() {
             8, 8, [number](int x, int) { return x >= 1 && x <= 3 && (number & (8 >> x)) != 0 ? 15 : 1; }));
     return PictureFileOf(six);
 }
+
+// What a directory holds, names sorted and separated by spaces, a symbolic link marked with
+// '@' and a directory with '/', so a test can say exactly what a folder should hold.
+inline std::string Listing(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory)) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            name += '@';
+        else if (entry.is_directory())
+            name += '/';
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const std::string& name : names) listing += (listing.empty() ? "" : " ") + name;
+    return listing;
+}

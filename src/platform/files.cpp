@@ -1,9 +1,12 @@
-// Files in the working directory and the one way the program stops on a failure.
-#include <sys/stat.h>
+// Reading the data files of the working directory, and the one way the program stops on a
+// failure.
+#include "platform/files.h"
+
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -12,47 +15,61 @@ void RunTimeError(const std::string& file, const std::string& reason) {
     throw RunTimeFailure{file + " : " + reason};
 }
 
-std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
-    // A directory opens for reading here but could never be opened as a file on the PC.
-    struct stat status {};
-    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        errno = EISDIR;
-        return std::nullopt;
+static const char* const notARegularFile = "n'est pas un fichier ordinaire";
+
+int OpenDataFile(const std::string& path, int access, struct stat& status) {
+    // A FIFO would hang the open and a device may act on being opened: look first. A directory
+    // could never be opened as a file on the PC: it counts as a file that cannot be opened.
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (S_ISDIR(status.st_mode)) {
+            errno = EISDIR;
+            return -1;
+        }
+        RunTimeError(path, notARegularFile);
     }
+    // Without blocking all the same, should something else take the file's place meanwhile.
+    const int file = open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) return -1;
+    if (fstat(file, &status) != 0) {
+        const int error = errno;
+        close(file);
+        RunTimeError(path, std::strerror(error));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        close(file);
+        if (S_ISDIR(status.st_mode)) {
+            errno = EISDIR;
+            return -1;
+        }
+        RunTimeError(path, notARegularFile);
+    }
+    return file;
+}
+
+std::vector<uint8_t> ReadAt(int file, const std::string& path, off_t offset, size_t limit, off_t size) {
     std::vector<uint8_t> bytes;
-    uint8_t block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+    if (size > offset) bytes.reserve(std::min(limit, static_cast<size_t>(size - offset)));
+    uint8_t block[65536];
+    while (bytes.size() < limit) {
+        const ssize_t got = pread(file, block, std::min(sizeof block, limit - bytes.size()),
+                                  offset + static_cast<off_t>(bytes.size()));
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            close(file);
+            RunTimeError(path, std::strerror(error));
+        }
         bytes.insert(bytes.end(), block, block + got);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) RunTimeError(path, std::strerror(error));
+    }
     return bytes;
 }
 
-void ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) RunTimeError(temporary, std::strerror(errno));
-    // The new file keeps the permissions the player gave the old one.
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0) fchmod(fileno(file), old.st_mode & 07777);
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    // On disk before the rename, so that even a power cut leaves the old or the new table.
-    written = written && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const int error = errno;
-    if (std::fclose(file) != 0 || !written) {
-        const int closeError = written ? errno : error;
-        std::remove(temporary.c_str());
-        RunTimeError(temporary, std::strerror(closeError));
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int renameError = errno;
-        std::remove(temporary.c_str());
-        RunTimeError(path, std::strerror(renameError));
-    }
+std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path, size_t limit, bool forUpdate) {
+    struct stat status {};
+    const int file = OpenDataFile(path, forUpdate ? O_RDWR : O_RDONLY, status);
+    if (file < 0) return std::nullopt;
+    std::vector<uint8_t> bytes = ReadAt(file, path, 0, limit, status.st_size);
+    if (close(file) != 0) RunTimeError(path, std::strerror(errno));
+    return bytes;
 }

@@ -124,10 +124,23 @@ extern bool closeRequested;
 struct RunTimeFailure {
     std::string message;
 };
-// The whole file, or nothing when it cannot be opened; a read error is a run-time error.
-std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path);
-// Writes beside the file and renames it over, so a crash never leaves a torn file.
-void ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// The file's first bytes, at most `limit` of them, or nothing when it cannot be opened (errno
+// says why; a directory cannot). With `forUpdate` it is opened for writing too, so a file the
+// game could not write back does not count as opened. Anything else that is not a regular
+// file (a FIFO, a device) stops the program, as does a read error.
+std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path, size_t limit,
+                                                      bool forUpdate = false);
+// Creates the file whole or not at all: written beside its place under a fresh name, put on
+// disk, and only then given its name. False, with nothing made, when something already has the
+// name; any other failure (a full disk, a file size limit) stops the program and leaves no file.
+bool CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Writes `head` over the start of the file, through symbolic links, keeping whatever follows
+// it. Normally a new file with the same owner, group and mode, the tail copied (at most
+// `tailLimit` bytes), replaces the old one, so a crash never leaves a torn file. Where no new
+// file can take its place (a folder the player may not write to, a sticky folder, a file of
+// another user, a full disk), or for a second hard link or a longer tail, `head` is written in
+// place. A file removed since it was read is created anew. Failures stop the program.
+void RewriteFileStart(const std::string& path, const std::vector<uint8_t>& head, size_t tailLimit);
 
 // ---- Code page 437 --------------------------------------------------------------------
 

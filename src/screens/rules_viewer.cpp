@@ -8,6 +8,10 @@ static constexpr uint8_t lineFeed = 10;
 static constexpr uint8_t endOfText = 26;  // Ctrl-Z: nothing after it is read
 static constexpr size_t longestLine = 255;
 static constexpr int pageLines = 11;
+// More than a player pages through in a long session, and read again on every page: at least
+// 1,484 pages of eleven lines of 255 characters, many more of ordinary ones. Nothing after it
+// is read, as if the text ended there.
+static constexpr size_t longestText = size_t{4} << 20;
 
 // At the end when no character is left or the next one is Ctrl-Z.
 bool RulesTextAtEnd(const std::vector<uint8_t>& text, size_t position) {
@@ -34,7 +38,7 @@ void ShowRulesPage(int16_t page) {
     std::string lines[pageLines + 1];  // 1..11
 
     // Read afresh on every visit; without the file the page stays empty and "Suivant" off.
-    if (const std::optional<std::vector<uint8_t>> text = ReadFileIfPresent("reglzant.dta")) {
+    if (const std::optional<std::vector<uint8_t>> text = ReadFileIfPresent("reglzant.dta", longestText)) {
         size_t position = 0;
         for (int skipped = 0; !RulesTextAtEnd(*text, position) && skipped < pageLines * (page - 1); ++skipped)
             ReadRulesLine(*text, position);

@@ -1,8 +1,6 @@
 // The ten best scores, their file "scorzant.dta" and the entry of a new name.
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "field/field.h"
 #include "platform/platform.h"
@@ -38,57 +36,28 @@ static std::vector<uint8_t> PackTable() {
     return bytes;
 }
 
-static void CloseScoreFile(std::FILE* file) {
-    if (std::fclose(file) != 0) RunTimeError(scoreFileName, std::strerror(errno));
-}
-
 void LoadScoreFile() {
     // Opened for reading and writing, as the table is written back in place: a file that
     // cannot be written to is not taken, and creating it anew then fails below.
-    if (std::FILE* file = std::fopen(scoreFileName, "r+b")) {
-        uint8_t bytes[tableBytes];
-        const size_t got = std::fread(bytes, 1, tableBytes, file);
-        if (got < tableBytes) {
-            const bool failed = std::ferror(file) != 0;
-            const int error = errno;
-            std::fclose(file);
-            RunTimeError(scoreFileName, failed ? std::strerror(error) : "fichier trop court");
-        }
-        for (int i = 1; i <= 10; ++i) UnpackSlot(bytes + (i - 1) * slotBytes, scoreTable[i]);
-        CloseScoreFile(file);
+    if (const std::optional<std::vector<uint8_t>> bytes =
+            ReadFileIfPresent(scoreFileName, tableBytes, true)) {
+        if (bytes->size() < tableBytes) RunTimeError(scoreFileName, "fichier trop court");
+        for (int i = 1; i <= 10; ++i) UnpackSlot(bytes->data() + (i - 1) * slotBytes, scoreTable[i]);
         return;
     }
-    std::FILE* file = std::fopen(scoreFileName, "wb");
-    if (file == nullptr) RunTimeError(scoreFileName, std::strerror(errno));
+    const int openError = errno;
     for (int i = 1; i <= 10; ++i) {
         scoreTable[i] = ScoreEntry{4, {'t', 'o', 't', 'o', 0, 0, 0, 0}, 1600 - 100 * i};
     }
-    const std::vector<uint8_t> bytes = PackTable();
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-        const int error = errno;
-        std::fclose(file);
-        RunTimeError(scoreFileName, std::strerror(error));
-    }
-    CloseScoreFile(file);
+    // Something there that could not be opened (a read-only file, a directory) is left alone.
+    if (!CreateNewFile(scoreFileName, PackTable())) RunTimeError(scoreFileName, std::strerror(openError));
 }
 
-// The file as it is now on disk, or nothing when it has been removed since start-up.
-static std::vector<uint8_t> CurrentScoreFile() {
-    std::error_code error;
-    if (!std::filesystem::exists(scoreFileName, error)) return {};
-    std::optional<std::vector<uint8_t>> bytes = ReadFileIfPresent(scoreFileName);
-    if (!bytes) RunTimeError(scoreFileName, "ouverture impossible");
-    return *bytes;
-}
+// Whatever follows the tenth slot stays where it was: up to 64 KiB of it go into the new file;
+// a longer tail is not read, and the table is then written over the file's start in place.
+static constexpr size_t keptTail = 64 * 1024;
 
-// Written beside the old file and renamed over it, so a failure never leaves half a table;
-// whatever follows the tenth slot stays where it was.
-static void SaveScoreFile() {
-    std::vector<uint8_t> bytes = PackTable();
-    const std::vector<uint8_t> current = CurrentScoreFile();
-    if (current.size() > tableBytes) bytes.insert(bytes.end(), current.begin() + tableBytes, current.end());
-    ReplaceFile(scoreFileName, bytes);
-}
+static void SaveScoreFile() { RewriteFileStart(scoreFileName, PackTable(), keptTail); }
 
 std::string EnterName() {
     std::string name;

@@ -13,6 +13,8 @@ namespace {
 
 const char* const pictureFile = "zantel.vmx";
 constexpr int blockCount = 6;
+// Six blocks of a length word and at most 65,535 bytes: nothing after them is ever read.
+constexpr size_t longestFile = blockCount * (2 + 65535);
 
 struct Block {
     size_t offset;  // of the picture, after its length word
@@ -49,7 +51,7 @@ void DrawCreditLine() {
 }  // namespace
 
 void LoadPictures() {
-    std::optional<std::vector<uint8_t>> file = ReadFileIfPresent(pictureFile);
+    std::optional<std::vector<uint8_t>> file = ReadFileIfPresent(pictureFile, longestFile);
     if (!file) RunTimeError(pictureFile, std::strerror(errno));
     Block blocks[blockCount];
     FindBlocks(*file, blocks);

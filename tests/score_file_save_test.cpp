@@ -1,0 +1,294 @@
+// Saving a new best score in the set-ups players and administrators make: folders the saver
+// may not write to, shared sticky folders, files of other users, symbolic and hard links, and
+// leftovers with the temporary file's old fixed name. The save never tears the table, writes
+// where the links lead, keeps the file's owner and mode and the bytes after the table, and
+// updates the file in place when a new file could not take its place.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "field/field.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "score_bytes.h"
+#include "screens/screens.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ScoreFileSave : public InFreshDirectory {
+protected:
+    void SetUp() override {
+        InFreshDirectory::SetUp();
+        HeadlessReset();
+        OpenSurface();
+        for (ScoreEntry& entry : scoreTable) entry = ScoreEntry{};
+    }
+    void TearDown() override {
+        // Folders a row made read-only must let the tester remove what they hold.
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
+            if (entry.is_directory() && !entry.is_symlink())
+                fs::permissions(entry.path(), fs::perms::owner_all);
+        InFreshDirectory::TearDown();
+    }
+};
+
+// The table of every set-up: the default table, then notes the save must keep.
+Bytes OldTable(size_t tailBytes = 7) {
+    Bytes bytes = DefaultFile();
+    for (size_t i = 0; i < tailBytes; ++i) bytes.push_back(static_cast<uint8_t>("notes\r\n"[i % 7]));
+    return bytes;
+}
+
+// `old` after "Zed" scored 2000: first place, the old entries one place down, the tail kept.
+// The name overwrites only its own bytes of the slot, which held "toto".
+Bytes AfterZed(const Bytes& old) {
+    Bytes bytes = Slot("Zedo", 2000);
+    bytes[0] = 3;
+    bytes.insert(bytes.end(), old.begin(), old.begin() + 9 * 13);
+    bytes.insert(bytes.end(), old.begin() + 10 * 13, old.end());
+    return bytes;
+}
+
+// Loads the table, scores 2000 and enters "Zed", as a finished game does.
+void PlayAndSave() {
+    LoadScoreFile();
+    score = 2000;
+    for (const char key : std::string("Zed\r")) PushKey(static_cast<uint8_t>(key));
+    AddHighScore();
+}
+
+void Own(const fs::path& path, uid_t user, gid_t group, mode_t mode) {
+    if (RunningAsRoot()) {
+        EXPECT_EQ(lchown(path.c_str(), user, group), 0) << path;
+    }
+    EXPECT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+void WriteTable(const fs::path& path, uid_t user, gid_t group, mode_t mode, size_t tailBytes = 7) {
+    WriteBytes(path, OldTable(tailBytes));
+    Own(path, user, group, mode);
+}
+
+// Builds a row's set-up under `base`: game/ is the game's working directory, shared/ a folder
+// for the targets of links; `user` and `group` are the saver's.
+using MakeSetUp = void (*)(const fs::path& base, uid_t user, gid_t group);
+
+struct SaveSetUp {
+    const char* what;
+    bool needsRoot;  // sets up files of users other than the tester
+    bool byNobody;   // when run as root, the save is made by "nobody"
+    MakeSetUp make;
+    const char* table;  // where the table lives, from base
+    bool inPlace;       // updated in place (same inode) rather than replaced by a new file
+    const char* game;   // what game/ holds afterwards
+};
+
+struct Snapshot {
+    struct stat status;
+    std::string shared;
+};
+
+TEST_F(ScoreFileSave, HostileSetUpsKeepTheScoreTheLinksTheOwnerAndTheTail) {
+    const SaveSetUp rows[] = {
+        {"a plain folder; the file keeps its unusual mode", false, false,
+         [](const fs::path& base, uid_t user, gid_t group) {
+             Own(base / "game", user, group, 0755);
+             WriteTable(base / "game/scorzant.dta", user, group, 0604);
+         },
+         "game/scorzant.dta", false, "scorzant.dta"},
+        {"a folder the saver may not write to, holding a file he may", false, true,
+         [](const fs::path& base, uid_t user, gid_t group) {
+             WriteTable(base / "game/scorzant.dta", user, group, 0644);
+             fs::permissions(base / "game", static_cast<fs::perms>(0555));
+         },
+         "game/scorzant.dta", true, "scorzant.dta"},
+        {"a shared sticky folder; the file belongs to another player", true, true,
+         [](const fs::path& base, uid_t, gid_t) {
+             Own(base / "game", 0, 0, 01777);
+             WriteTable(base / "game/scorzant.dta", otherUser, otherGroup, 0666);
+         },
+         "game/scorzant.dta", true, "scorzant.dta"},
+        {"a folder anyone may write to; the file belongs to another player", true, true,
+         [](const fs::path& base, uid_t, gid_t) {
+             Own(base / "game", 0, 0, 0777);
+             WriteTable(base / "game/scorzant.dta", otherUser, otherGroup, 0666);
+         },
+         "game/scorzant.dta", true, "scorzant.dta"},
+        {"root saves a player's file: a new file, given back to the player", true, false,
+         [](const fs::path& base, uid_t, gid_t) {
+             WriteTable(base / "game/scorzant.dta", nobodyUser, nobodyGroup, 0640);
+         },
+         "game/scorzant.dta", false, "scorzant.dta"},
+        {"a symbolic link to a table in another folder", false, false,
+         [](const fs::path& base, uid_t user, gid_t group) {
+             Own(base / "shared", user, group, 0755);
+             WriteTable(base / "shared/table.dta", user, group, 0644);
+             fs::create_symlink("../shared/table.dta", base / "game/scorzant.dta");
+         },
+         "shared/table.dta", false, "scorzant.dta@"},
+        {"a link to a link", false, false,
+         [](const fs::path& base, uid_t user, gid_t group) {
+             Own(base / "shared", user, group, 0755);
+             WriteTable(base / "shared/table.dta", user, group, 0644);
+             fs::create_symlink("table.dta", base / "shared/current");
+             fs::create_symlink("../shared/current", base / "game/scorzant.dta");
+         },
+         "shared/table.dta", false, "scorzant.dta@"},
+        {"an absolute link into a folder the saver may not write to", false, true,
+         [](const fs::path& base, uid_t user, gid_t group) {
+             WriteTable(base / "shared/table.dta", user, group, 0644);
+             fs::permissions(base / "shared", static_cast<fs::perms>(0555));
+             fs::create_symlink(base / "shared/table.dta", base / "game/scorzant.dta");
+         },
+         "shared/table.dta", true, "scorzant.dta@"},
+        {"a second name for the file (a hard link)", false, false,
+         [](const fs::path& base, uid_t user, gid_t group) {
+             Own(base / "game", user, group, 0755);
+             WriteTable(base / "shared/table.dta", user, group, 0644);
+             fs::create_hard_link(base / "shared/table.dta", base / "game/scorzant.dta");
+         },
+         "shared/table.dta", true, "scorzant.dta"},
+        {"a symbolic link named as the temporary file once was", false, false,
+         [](const fs::path& base, uid_t user, gid_t group) {
+             Own(base / "game", user, group, 0755);
+             WriteTable(base / "game/scorzant.dta", user, group, 0644);
+             fs::create_symlink("../victim.txt", base / "game/scorzant.dta.tmp");
+         },
+         "game/scorzant.dta", false, "scorzant.dta scorzant.dta.tmp@"},
+        {"a directory named as the temporary file once was", false, false,
+         [](const fs::path& base, uid_t user, gid_t group) {
+             Own(base / "game", user, group, 0755);
+             WriteTable(base / "game/scorzant.dta", user, group, 0644);
+             fs::create_directory(base / "game/scorzant.dta.tmp");
+         },
+         "game/scorzant.dta", false, "scorzant.dta scorzant.dta.tmp/"},
+        {"more bytes after the table than a save copies: they stay where they are", false, false,
+         [](const fs::path& base, uid_t user, gid_t group) {
+             Own(base / "game", user, group, 0755);
+             WriteTable(base / "game/scorzant.dta", user, group, 0644, 100000);
+         },
+         "game/scorzant.dta", true, "scorzant.dta"},
+    };
+    const uid_t tester = geteuid();
+    const gid_t testerGroup = getegid();
+    int number = 0;
+    for (const SaveSetUp& row : rows) {
+        // Files of other users need root; without it those rows are left out.
+        if (row.needsRoot && !RunningAsRoot()) continue;
+        const bool byNobody = row.byNobody && RunningAsRoot();
+        const uid_t user = byNobody ? nobodyUser : tester;
+        const gid_t group = byNobody ? nobodyGroup : testerGroup;
+        const fs::path base = directory / ("row" + std::to_string(++number));
+        fs::create_directories(base / "game");
+        fs::create_directories(base / "shared");
+        std::ofstream(base / "victim.txt") << "untouched\n";
+        row.make(base, user, group);
+
+        const fs::path table = base / row.table;
+        const Bytes old = ReadBytes(table);
+        struct stat before {};
+        ASSERT_EQ(stat(table.c_str(), &before), 0) << row.what;
+        const std::string shared = Listing(base / "shared");
+
+        const std::string report = InChild([&] {
+            fs::current_path(base / "game");
+            if (byNobody && !BecomeUser(nobodyUser, nobodyGroup)) return std::string("cannot become nobody");
+            PlayAndSave();
+            return std::string();
+        });
+        EXPECT_EQ(report, "") << row.what;
+        EXPECT_EQ(ReadBytes(table), AfterZed(old)) << row.what;
+        struct stat after {};
+        ASSERT_EQ(stat(table.c_str(), &after), 0) << row.what;
+        EXPECT_EQ(after.st_ino == before.st_ino, row.inPlace) << row.what << ": in place?";
+        EXPECT_EQ(after.st_uid, before.st_uid) << row.what;
+        EXPECT_EQ(after.st_gid, before.st_gid) << row.what;
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << row.what;
+        EXPECT_EQ(Listing(base / "game"), row.game) << row.what;
+        EXPECT_EQ(Listing(base / "shared"), shared) << row.what;
+        EXPECT_EQ(ReadBytes(base / "victim.txt"), Bytes({'u', 'n', 't', 'o', 'u', 'c', 'h', 'e', 'd', '\n'}))
+            << row.what;
+    }
+}
+
+// Saves that cannot be made: a clean run-time error naming the file, the old table whole and
+// no temporary file left.
+TEST_F(ScoreFileSave, SavesThatCannotBeMadeLeaveTheOldTableWhole) {
+    struct Failing {
+        const char* what;
+        bool needsNonRoot;
+        void (*sinceStartUp)();  // done after the table was loaded, before the save
+        int error;               // the reason the message gives, 0 for a reason of the game's own
+    };
+    const Failing rows[] = {
+        {"a file size limit below the table's size", false, [] { LimitFileSize(100); }, EFBIG},
+        {"the file made read-only since start-up", true,
+         [] { fs::permissions("scorzant.dta", fs::perms::owner_read); }, EACCES},
+        {"the file replaced by a FIFO since start-up", false,
+         [] {
+             fs::remove("scorzant.dta");
+             mkfifo("scorzant.dta", 0644);
+         },
+         0},
+    };
+    for (const Failing& row : rows) {
+        if (row.needsNonRoot && RunningAsRoot()) continue;  // root writes to read-only files
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteBytes("scorzant.dta", OldTable());
+        const std::string report = InChild([&row] {
+            LoadScoreFile();
+            row.sinceStartUp();
+            score = 2000;
+            for (const char key : std::string("Zed\r")) PushKey(static_cast<uint8_t>(key));
+            AddHighScore();
+            return std::string("saved");
+        });
+        EXPECT_NE(report.find("run-time error: scorzant.dta : "), std::string::npos)
+            << row.what << ": " << report;
+        if (row.error != 0) {
+            EXPECT_NE(report.find(std::strerror(row.error)), std::string::npos) << row.what << ": " << report;
+        }
+        EXPECT_EQ(Listing("."), "scorzant.dta") << row.what;
+        if (fs::is_regular_file("scorzant.dta")) {
+            fs::permissions("scorzant.dta", fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(ReadBytes("scorzant.dta"), OldTable()) << row.what;
+        }
+    }
+}
+
+TEST_F(ScoreFileSave, OnAFullDiskTheTableIsUpdatedInPlace) {
+    const std::string report = InChild([] {
+        if (!MountSmallDiskHere()) return std::string("no mount");
+        LoadScoreFile();
+        struct stat before {};
+        stat("scorzant.dta", &before);
+        FillDisk();
+        score = 2000;
+        for (const char key : std::string("Zed\r")) PushKey(static_cast<uint8_t>(key));
+        AddHighScore();
+        struct stat after {};
+        stat("scorzant.dta", &after);
+        if (ReadBytes("scorzant.dta") != AfterZed(DefaultFile()))
+            return std::string("the new score is not there");
+        if (after.st_ino != before.st_ino) return std::string("replaced");
+        if (Listing(".") != "filler scorzant.dta") return "left: " + Listing(".");
+        return std::string();
+    });
+    if (report == "no mount") GTEST_SKIP() << "a small disk cannot be mounted here";
+    EXPECT_EQ(report, "");
+}
+
+}  // namespace
