@@ -84,17 +84,20 @@ static const char* const pointerArrow[pointerArrowHeight] = {
     "X#X.X##X...", "XX..X##X...", ".....X##X..", "......XX...",
 };
 
-void DrawPointerArrow(uint32_t* frame, int x, int y) {
-    for (int row = 0; row < pointerArrowHeight; ++row) {
-        const int frameY = y + row;
-        if (frameY < 0 || frameY >= screenHeight) continue;
-        for (int column = 0; column < pointerArrowWidth; ++column) {
-            const int frameX = x + column;
-            const char dot = pointerArrow[row][column];
-            if (dot == '.' || frameX < 0 || frameX >= screenWidth) continue;
-            frame[frameY * screenWidth + frameX] = dot == '#' ? 0xFFFFFFFFu : 0xFF000000u;
-        }
+void DrawPointerArrowRow(uint32_t* row, int frameY, int x, int y, uint32_t white, uint32_t black) {
+    const int arrowRow = frameY - y;
+    if (arrowRow < 0 || arrowRow >= pointerArrowHeight) return;
+    for (int column = 0; column < pointerArrowWidth; ++column) {
+        const int frameX = x + column;
+        const char dot = pointerArrow[arrowRow][column];
+        if (dot == '.' || frameX < 0 || frameX >= screenWidth) continue;
+        row[frameX] = dot == '#' ? white : black;
     }
+}
+
+void DrawPointerArrow(uint32_t* frame, int x, int y) {
+    for (int frameY = std::max(y, 0); frameY < std::min(y + pointerArrowHeight, screenHeight); ++frameY)
+        DrawPointerArrowRow(frame + frameY * screenWidth, frameY, x, y, 0xFFFFFFFFu, 0xFF000000u);
 }
 
 std::string ScreenshotName(int number) {

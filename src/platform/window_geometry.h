@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ScreenArea {
     int x, y, width, height;  // in the renderer's output pixels
@@ -32,11 +33,40 @@ int TargetScale(const ScreenArea& area, int maxTextureWidth, int maxTextureHeigh
 void WindowToScreen(int windowX, int windowY, int windowWidth, int windowHeight, int outputWidth,
                     int outputHeight, const ScreenArea& area, int16_t& x, int16_t& y);
 
+// ---- The screen enlarged into a window's 32-bit pixels ----------------------------------
+// As sharp as the screen enlarged with hard edges to the smallest whole multiple that covers
+// the area, then smoothed down to the area: each window pixel blends at most two screen
+// pixels across and two screen rows down, with weights worked out once per window size.
+
+struct ScaleTap {
+    uint16_t first, second;  // the screen pixels (or rows) blended
+    uint16_t weight;         // the second's share out of 256; 0 when only the first shows
+};
+struct ScalePlan {
+    ScreenArea area;
+    int outputWidth = 0, outputHeight = 0;
+    std::vector<ScaleTap> columns, rows;  // one per window pixel (row) of the area
+    std::vector<uint32_t> line[2];        // two screen rows widened, kept while drawing
+};
+ScalePlan PlanScaling(const ScreenArea& area, int outputWidth, int outputHeight);
+
+// Draws the screen rows firstRow..lastRow (all of them: with the black bars) into the output,
+// pitch pixels from one output row to the next. screenRow gives a screen row as 640 pixels in
+// the output's own format. Tells the output rows drawn (firstDrawn > lastDrawn: none).
+void DrawScaled(ScalePlan& plan, void (*screenRow)(int y, uint32_t* pixels), int firstRow, int lastRow,
+                uint32_t black, uint32_t* output, int pitch, int& firstDrawn, int& lastDrawn);
+
+// A row of colour indices 0..15 into 32-bit pixels through a table of sixteen.
+void ConvertPixelRow(const uint8_t* indices, uint32_t* pixels, int count, const uint32_t colours[16]);
+
 // The pointer as the window draws it over a 640 x 350 frame of 0xAARRGGBB pixels: an arrow
 // whose tip (the hot spot) is at (x, y), clipped to the frame.
 inline constexpr int pointerArrowWidth = 11;
 inline constexpr int pointerArrowHeight = 16;
 void DrawPointerArrow(uint32_t* frame, int x, int y);
+// The same for one row of the frame: screen row frameY of 640 pixels, in any pixel format
+// given the arrow's white and black.
+void DrawPointerArrowRow(uint32_t* row, int frameY, int x, int y, uint32_t white, uint32_t black);
 
 // Screenshots are numbered zantel-0001.png, zantel-0002.png, ...: the first free number in
 // the directory.

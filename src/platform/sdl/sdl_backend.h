@@ -17,10 +17,10 @@ void DestroyWindow();
 // since the last picture.
 void PresentIfChanged();
 bool PresentDue();
-// The window must be drawn again though nothing of the game changed (exposed, resized).
+// The window must be drawn again though nothing of the game changed (exposed, moved).
 void InvalidatePicture();
-// The renderer lost its textures: make them again.
-void RecreateTextures();
+// The window has a new size, in window units: drawn again, and the size kept for next time.
+void WindowResized(int width, int height);
 
 // Window keys.
 void ToggleFullScreen();

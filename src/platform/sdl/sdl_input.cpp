@@ -13,19 +13,30 @@ int16_t pointerScreenX = 0, pointerScreenY = 0;
 bool pointerInWindow = false;
 int16_t heldButtons = 0;
 
-// How long an idle key poll sleeps when no event comes. Any input wakes the sleep at once, so
-// this only bounds how late something the game times by the clock can be: before graphics,
-// the notice's ten seconds, ended at most half a second late. A mouse reading on the
-// graphics screen sleeps until the next event, however long: the only thing timed there is
-// the play clock's status refresh, which writes the same texts again and so changes nothing
-// on screen, and the play time itself is read from the clock when input comes. Each wakeup
-// costs about half a millisecond of processor here (more on a busy virtual machine).
+// How long an idle key poll on the graphics screen sleeps when no event comes. Any input
+// wakes the sleep at once, and nothing there is timed by a key poll: the play clock's status
+// refresh writes the same texts again and so changes nothing on screen, and the play time
+// itself is read from the clock when input comes. A mouse reading on the graphics screen
+// sleeps until the next event, however long.
 static constexpr uint32_t graphicsIdleWaitMs = 1000;
-static constexpr uint32_t textIdleWaitMs = 500;
 // A button change the game has not read after this long was made while it was not
 // watching the mouse (the notice, the name entry): the PC's driver would have lost it too.
 // While the game watches the mouse, a change wakes its reading at once.
 static constexpr uint64_t staleChangeMs = 3 * graphicsIdleWaitMs;
+
+// Before graphics the game times the notice by the clock, which it reads in hundredths of a
+// second: an idle key poll there sleeps only until the clock's next hundredth, so the wait
+// ends when due rather than at a later look at the keyboard.
+static int TextIdleWaitMs() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    return static_cast<int>(10 - milliseconds % 10);
+}
+
+// The keys delivered when the last wait began. A key taken since then may have changed what
+// the game does next (Escape on the title ends it): the next reading must not sleep until
+// some other event comes, so it gives the game a look first.
+static uint32_t keysBeforeWait = 0;
 
 // The window position of the pointer, kept to place it again when the window changes.
 static int pointerWindowX = 0, pointerWindowY = 0;
@@ -86,6 +97,10 @@ static void WindowChanged(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_LEAVE:
         pointerInWindow = false;
         break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        WindowResized(event.data1, event.data2);
+        PlacePointer(pointerWindowX, pointerWindowY);
+        break;
     default:
         // Resized, exposed, moved to another display: draw again, and the pointer may now
         // lie over another screen pixel.
@@ -102,12 +117,6 @@ static void HandleEvent(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         WindowChanged(event.window);
-        break;
-    case SDL_RENDER_DEVICE_RESET:
-        RecreateTextures();
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-        InvalidatePicture();
         break;
     case SDL_MOUSEMOTION:
         PointerMoved(event.motion);
@@ -150,16 +159,22 @@ static bool EventWaiting() {
 
 // A poll: when something has arrived the game gets it at once (and the screen is shown if a
 // frame has passed); otherwise the screen is shown if it changed and the poll sleeps until
-// an event comes or, unless it may wait for ever, the idle wait is over.
+// an event comes or, unless it may wait for ever, the idle wait is over. It never sleeps once
+// a key has come since the last sleep, or once the window is closing.
 static void Poll(bool news, bool waitForEvent) {
-    if (news || closeRequested || EventWaiting()) {
+    const bool keyTaken = keysArrived != keysBeforeWait;
+    if (news || keyTaken || closeRequested || EventWaiting()) {
+        keysBeforeWait = keysArrived;
         TakeEvents();
         if (PresentDue()) PresentIfChanged();
         return;
     }
     PresentIfChanged();
+    keysBeforeWait = keysArrived;
     SDL_Event event;
-    const int wait = waitForEvent ? -1 : static_cast<int>(surfaceOpen ? graphicsIdleWaitMs : textIdleWaitMs);
+    const int wait = waitForEvent  ? -1
+                     : surfaceOpen ? static_cast<int>(graphicsIdleWaitMs)
+                                   : TextIdleWaitMs();
     if (SDL_WaitEventTimeout(&event, wait) != 0) {
         HandleEvent(event);
         TakeEvents();
@@ -205,7 +220,7 @@ void BackendWaitKey() {
         PresentIfChanged();
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) {
-            SDL_Delay(textIdleWaitMs);  // should the wait itself fail, still never spin
+            SDL_Delay(10);  // should the wait itself fail, still never spin
             continue;
         }
         HandleEvent(event);

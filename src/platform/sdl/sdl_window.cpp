@@ -1,23 +1,28 @@
-// The window and its picture. The 640 x 350 screen is enlarged with hard edges to a whole
-// multiple of its size, then smoothed down into the 4:3 area, so that it stays sharp at any
-// window size without uneven pixels; with square pixels it is only enlarged whole.
+// The window and its picture, drawn by us straight into the window's own pixels: the
+// 640 x 350 screen enlarged with hard edges to a whole multiple of its size, then smoothed
+// down into the 4:3 area (in one pass, see DrawScaled), so that it stays sharp at any window
+// size without uneven pixels; with square pixels it is only enlarged whole. No OpenGL: on
+// machines without a graphics driver it costs a slow start, a lot of memory and several cores
+// during a drag, and SDL would make the window again to give it OpenGL, losing a key pressed
+// on the first one.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/png_writer.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_settings.h"
 #include "platform/window_geometry.h"
 
 static SDL_Window* window = nullptr;
-static SDL_Renderer* renderer = nullptr;
-static SDL_Texture* screenTexture = nullptr;  // the screen as it is, 640 x 350
-static SDL_Texture* enlarged = nullptr;       // the screen enlarged a whole number of times
-static int enlargedScale = 0;
 static bool squarePixels = false;
-static uint32_t frame[screenHeight * screenWidth];
+static ScalePlan plan;
+static bool planSquare = false;
 
-// What the window shows now, to tell when it must be drawn again.
+// What the window shows now, to tell when it must be drawn again and what of it.
 static struct {
     bool valid;
     uint32_t generation;
@@ -31,34 +36,49 @@ static PaletteEntry shownPalette[16];
 static uint64_t lastPresentTicks = 0;
 
 // Without a window there is nothing to play in: the program stops as on a file error.
-[[noreturn]] static void WindowFailure() {
-    const std::string reason = SDL_GetError();
+[[noreturn]] static void WindowFailure(const std::string& reason) {
     DestroyWindow();
     RunTimeError("fenêtre", reason);
 }
 
-static void CreateTextures() {
-    screenTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      screenWidth, screenHeight);
-    if (screenTexture == nullptr) WindowFailure();
-    SDL_SetTextureScaleMode(screenTexture, SDL_ScaleModeNearest);
+static bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// SDL falls back to drivers that show nothing when there is no display; the game would then
+// run unseen for ever.
+static void CheckDisplay() {
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER"))
+        WindowFailure("aucun écran (ni DISPLAY ni WAYLAND_DISPLAY)");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    static const char* const unseen[] = {"offscreen", "dummy", "evdev"};
+    for (const char* name : unseen)
+        if (driver != nullptr && std::strcmp(driver, name) == 0)
+            WindowFailure(std::string("aucun écran (le pilote vidéo \"") + driver + "\" ne montre rien)");
 }
 
 void EnsureWindow() {
     if (window != nullptr) return;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) WindowFailure();
-    int width = 640, height = 480;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) InitialWindowSize(usable.w, usable.h, width, height);
-    window = SDL_CreateWindow("Zantel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window == nullptr) WindowFailure();
+    // The window's own pixels, not drawn through OpenGL by SDL either.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    CheckDisplay();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) WindowFailure(SDL_GetError());
+    CheckDisplay();
+    int width = windowSettings.width, height = windowSettings.height;
+    if (width <= 0 || height <= 0) {
+        width = 640;
+        height = 480;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) InitialWindowSize(usable.w, usable.h, width, height);
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (windowSettings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow("Zantel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window == nullptr) WindowFailure(SDL_GetError());
     SDL_SetWindowMinimumSize(window, 320, 240);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr) WindowFailure();
-    CreateTextures();
+    squarePixels = windowSettings.squarePixels;
     // Our own arrow stands for the pointer inside the window.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -67,38 +87,37 @@ void EnsureWindow() {
 
 void DestroyWindow() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    SDL_StopTextInput();
-    if (enlarged != nullptr) SDL_DestroyTexture(enlarged);
-    if (screenTexture != nullptr) SDL_DestroyTexture(screenTexture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-    enlarged = nullptr;
-    enlargedScale = 0;
-    screenTexture = nullptr;
-    renderer = nullptr;
+    if (window != nullptr) {
+        SaveWindowSettings();
+        SDL_StopTextInput();
+        SDL_DestroyWindow(window);
+    }
     window = nullptr;
+    plan = ScalePlan{};
     SDL_Quit();
 }
 
-void RecreateTextures() {
-    if (enlarged != nullptr) SDL_DestroyTexture(enlarged);
-    enlarged = nullptr;
-    enlargedScale = 0;
-    if (screenTexture != nullptr) SDL_DestroyTexture(screenTexture);
-    CreateTextures();
+void InvalidatePicture() { shown.valid = false; }
+
+void WindowResized(int width, int height) {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) {
+        windowSettings.width = width;
+        windowSettings.height = height;
+    }
     shown.valid = false;
 }
-
-void InvalidatePicture() { shown.valid = false; }
 
 static ScreenArea CurrentArea(int outputWidth, int outputHeight) {
     return squarePixels ? SquarePixelArea(outputWidth, outputHeight) : AspectArea(outputWidth, outputHeight);
 }
 
+// The window's pixels, in pixels (more than its size in window units on a HiDPI display).
+static void OutputSize(int& width, int& height) { SDL_GetWindowSizeInPixels(window, &width, &height); }
+
 void MapWindowPosition(int windowX, int windowY, int16_t& x, int16_t& y) {
     int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    OutputSize(outputWidth, outputHeight);
     WindowToScreen(windowX, windowY, windowWidth, windowHeight, outputWidth, outputHeight,
                    CurrentArea(outputWidth, outputHeight), x, y);
 }
@@ -110,7 +129,7 @@ static bool PointerOnShow() {
 static bool Changed() {
     if (!shown.valid || shown.graphics != surfaceOpen || shown.square != squarePixels) return true;
     int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    OutputSize(outputWidth, outputHeight);
     if (outputWidth != shown.outputWidth || outputHeight != shown.outputHeight) return true;
     const bool pointer = PointerOnShow();
     if (pointer != shown.pointer) return true;
@@ -127,48 +146,109 @@ static bool Changed() {
     return false;
 }
 
-// The render target for the enlarged screen, made again when the scale changes; none when
-// the renderer cannot draw into textures.
-static SDL_Texture* EnlargedFor(const ScreenArea& area) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0)
-        return nullptr;
-    const int scale = TargetScale(area, info.max_texture_width, info.max_texture_height);
-    if (scale != enlargedScale || enlarged == nullptr) {
-        if (enlarged != nullptr) SDL_DestroyTexture(enlarged);
-        enlarged = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     screenWidth * scale, screenHeight * scale);
-        enlargedScale = scale;
-        if (enlarged != nullptr) SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
-    }
-    return enlarged;
+// ---- Screen rows in the window's pixel format ---------------------------------------
+
+static uint32_t rowColours[16];
+static uint32_t arrowWhite, arrowBlack;
+static bool arrowShown;
+static int16_t arrowX, arrowY;
+static uint32_t textFrame[screenHeight * screenWidth];
+
+static void GraphicsRow(int y, uint32_t* pixels) {
+    ConvertPixelRow(surfacePixels[y], pixels, screenWidth, rowColours);
+    if (arrowShown) DrawPointerArrowRow(pixels, y, arrowX, arrowY, arrowWhite, arrowBlack);
+}
+
+static void TextRow(int y, uint32_t* pixels) {
+    std::memcpy(pixels, textFrame + y * screenWidth, sizeof(uint32_t) * screenWidth);
+}
+
+static uint32_t Colour(const SDL_PixelFormat* format, uint32_t argb) {
+    return SDL_MapRGB(format, static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                      static_cast<uint8_t>(argb));
+}
+
+// The screen rows that differ from what is shown, and the rows the arrow covers now and
+// covered before; the whole screen when anything else changed.
+static void RowsToDraw(bool pointer, int& first, int& last) {
+    first = 0;
+    last = screenHeight - 1;
+    if (!shown.valid || !surfaceOpen || !shown.graphics || shown.square != squarePixels ||
+        std::memcmp(shownPalette, surfacePalette, sizeof shownPalette) != 0)
+        return;
+    int outputWidth = 0, outputHeight = 0;
+    OutputSize(outputWidth, outputHeight);
+    if (outputWidth != shown.outputWidth || outputHeight != shown.outputHeight) return;
+    first = screenHeight;
+    last = -1;
+    for (int y = 0; y < screenHeight; ++y)
+        if (std::memcmp(shownPixels[y], surfacePixels[y], screenWidth) != 0) {
+            first = std::min(first, y);
+            last = y;
+        }
+    auto cover = [&](int top) {
+        first = std::max(0, std::min(first, top));
+        last = std::min(screenHeight - 1, std::max(last, top + pointerArrowHeight - 1));
+    };
+    if (shown.pointer) cover(shown.pointerY);
+    if (pointer) cover(pointerScreenY);
 }
 
 static void Present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
     const bool pointer = PointerOnShow();
-    ConvertScreenToFrame(frame);
-    if (pointer) DrawPointerArrow(frame, pointerScreenX, pointerScreenY);
-    SDL_UpdateTexture(screenTexture, nullptr, frame, screenWidth * 4);
-
-    int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    const ScreenArea area = CurrentArea(outputWidth, outputHeight);
-    const SDL_Rect place = {area.x, area.y, area.width, area.height};
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_Texture* target = IsWholeMultiple(area) ? nullptr : EnlargedFor(area);
-    if (target != nullptr && SDL_SetRenderTarget(renderer, target) == 0) {
-        SDL_RenderCopy(renderer, screenTexture, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_RenderCopy(renderer, target, nullptr, &place);
-    } else {
-        SDL_RenderCopy(renderer, screenTexture, nullptr, &place);
+    int firstRow = 0, lastRow = 0;
+    RowsToDraw(pointer, firstRow, lastRow);
+    if (surface->format->BytesPerPixel != 4) {
+        // A window of fewer than 32 bits a pixel: not seen on today's displays; drawn whole
+        // through a 32-bit picture of our own that SDL converts.
+        firstRow = 0;
+        lastRow = screenHeight - 1;
     }
-    SDL_RenderPresent(renderer);
+    SDL_Surface* target = surface;
+    if (surface->format->BytesPerPixel != 4)
+        target = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (target == nullptr) return;
 
-    shown = {true,           surfaceGeneration, surfaceOpen, pointer,     squarePixels,
-             pointerScreenX, pointerScreenY,    outputWidth, outputHeight};
+    const bool whole = firstRow == 0 && lastRow == screenHeight - 1;
+    if (plan.outputWidth != target->w || plan.outputHeight != target->h || planSquare != squarePixels ||
+        plan.columns.empty()) {
+        plan = PlanScaling(CurrentArea(target->w, target->h), target->w, target->h);
+        planSquare = squarePixels;
+    }
+    for (int i = 0; i < 16; ++i) rowColours[i] = Colour(target->format, PaletteToRgb(surfacePalette[i]));
+    arrowWhite = Colour(target->format, 0xFFFFFFFFu);
+    arrowBlack = Colour(target->format, 0xFF000000u);
+    arrowShown = pointer;
+    arrowX = pointerScreenX;
+    arrowY = pointerScreenY;
+    void (*rows)(int, uint32_t*) = GraphicsRow;
+    if (!surfaceOpen) {
+        ConvertScreenToFrame(textFrame);
+        for (uint32_t& pixel : textFrame) pixel = Colour(target->format, pixel);
+        rows = TextRow;
+    }
+    int firstDrawn = 0, lastDrawn = -1;
+    if (lastRow >= firstRow) {
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        DrawScaled(plan, rows, firstRow, lastRow, Colour(target->format, 0xFF000000u),
+                   static_cast<uint32_t*>(target->pixels), target->pitch / 4, firstDrawn, lastDrawn);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    }
+    if (target != surface) {
+        SDL_BlitSurface(target, nullptr, surface, nullptr);
+        SDL_FreeSurface(target);
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(window);
+    } else if (lastDrawn >= firstDrawn) {
+        const SDL_Rect changed = {plan.area.x, firstDrawn, plan.area.width, lastDrawn - firstDrawn + 1};
+        SDL_UpdateWindowSurfaceRects(window, &changed, 1);
+    }
+
+    shown = {true,           surfaceGeneration, surfaceOpen,      pointer,          squarePixels,
+             pointerScreenX, pointerScreenY,    plan.outputWidth, plan.outputHeight};
     std::memcpy(shownText, textCells, sizeof shownText);
     std::memcpy(shownPixels, surfacePixels, sizeof shownPixels);
     std::memcpy(shownPalette, surfacePalette, sizeof shownPalette);
@@ -184,10 +264,14 @@ bool PresentDue() { return SDL_GetTicks64() - lastPresentTicks >= 16 && Changed(
 void ToggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    windowSettings.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     shown.valid = false;
 }
 
-void ToggleSquarePixels() { squarePixels = !squarePixels; }
+void ToggleSquarePixels() {
+    squarePixels = !squarePixels;
+    windowSettings.squarePixels = squarePixels;
+}
 
 void SaveScreenshot() {
     const std::string name = ScreenshotName(FirstFreeScreenshotNumber("."));
@@ -195,6 +279,7 @@ void SaveScreenshot() {
         std::printf("zantel: écran enregistré dans %s\n", name.c_str());
         std::fflush(stdout);
     } else {
-        std::fprintf(stderr, "zantel: %s n'a pas pu être enregistré : %s\n", name.c_str(), SDL_GetError());
+        std::fprintf(stderr, "zantel: %s n'a pas pu être enregistré : %s\n", name.c_str(),
+                     std::strerror(errno));
     }
 }
