@@ -202,3 +202,86 @@ TEST(Screenshots, FirstFreeNumberInTheDirectory) {
     EXPECT_EQ(FirstFreeScreenshotNumber(directory.string()), 5);
     std::filesystem::remove_all(directory);
 }
+
+// ---- The picture as the window draws it -----------------------------------------------
+
+TEST(WindowPicture, ColourLookupMatchesThePaletteForEveryIndexAndLength) {
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = 0x01020304u * static_cast<uint32_t>(i + 1) ^ 0xA5000000u;
+    std::vector<uint8_t> indices(640 + 37);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>((i * 7 + i / 16) % 16);
+    // Lengths around the widths the fast paths take at once, so that every tail is crossed.
+    for (const int count : {0, 1, 15, 16, 17, 31, 32, 33, 63, 640, 677}) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(count) + 1, 0xDEADBEEFu);
+        ConvertPixelRow(indices.data(), pixels.data(), count, colours);
+        for (int i = 0; i < count; ++i) ASSERT_EQ(pixels[i], colours[indices[i]]) << count << " " << i;
+        EXPECT_EQ(pixels[count], 0xDEADBEEFu) << count;
+    }
+}
+
+static uint32_t testColours[16];
+static void ColumnsAndRows(int y, uint32_t* pixels) {
+    for (int x = 0; x < screenWidth; ++x) pixels[x] = testColours[(x + y) % 16];
+}
+
+// The window's picture at several sizes: black bars, pixels that are either a screen pixel as
+// it is or a blend of two neighbours, and at whole multiples nothing but copies.
+TEST(WindowPicture, EnlargedPicturesTakeEachPixelFromAtMostTwoNeighbours) {
+    for (int i = 0; i < 16; ++i) testColours[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x100F01);
+    const struct {
+        int width, height;
+        bool square;
+    } sizes[] = {{1280, 960, false}, {1000, 700, false}, {1920, 1080, false}, {777, 555, false},
+                 {1920, 1080, true}, {1280, 700, true},  {320, 240, true}};
+    for (const auto& size : sizes) {
+        const ScreenArea area =
+            size.square ? SquarePixelArea(size.width, size.height) : AspectArea(size.width, size.height);
+        ScalePlan plan = PlanScaling(area, size.width, size.height);
+        std::vector<uint32_t> window(static_cast<size_t>(size.width) * size.height, 0x12345678u);
+        int first = 0, last = 0;
+        DrawScaled(plan, ColumnsAndRows, 0, screenHeight - 1, 0xFF000000u, window.data(), size.width, first,
+                   last);
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(last, size.height - 1);
+        const bool whole = IsWholeMultiple(area);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const uint32_t pixel = window[static_cast<size_t>(y) * size.width + x];
+                const bool inside =
+                    x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+                if (!inside) {
+                    ASSERT_EQ(pixel, 0xFF000000u) << size.width << "x" << size.height << " " << x << "," << y;
+                    continue;
+                }
+                const ScaleTap& column = plan.columns[x - area.x];
+                const ScaleTap& row = plan.rows[y - area.y];
+                ASSERT_LE(column.second - column.first, 1);
+                ASSERT_LE(row.second - row.first, 1);
+                if (whole) {
+                    const int k = area.width / screenWidth;
+                    ASSERT_EQ(pixel, testColours[((x - area.x) / k + (y - area.y) / k) % 16])
+                        << size.width << "x" << size.height << " " << x << "," << y;
+                }
+            }
+        // 4:3 at 1280 x 960 is twice across exactly: no pixel is blended across.
+        if (!size.square && size.width == 1280) {
+            for (int x = 0; x < area.width; ++x) ASSERT_EQ(plan.columns[x].weight, 0) << x;
+        }
+    }
+}
+
+// Only the rows asked for are drawn again, with the window rows that show them.
+TEST(WindowPicture, ARedrawOfSomeRowsTouchesOnlyTheWindowRowsShowingThem) {
+    ScalePlan plan = PlanScaling(AspectArea(1280, 960), 1280, 960);
+    std::vector<uint32_t> window(1280 * 960, 0x12345678u);
+    int first = 0, last = 0;
+    DrawScaled(plan, ColumnsAndRows, 100, 101, 0xFF000000u, window.data(), 1280, first, last);
+    ASSERT_LE(first, last);
+    for (int y = 0; y < 960; ++y) {
+        const bool drawn = window[static_cast<size_t>(y) * 1280 + 640] != 0x12345678u;
+        EXPECT_EQ(drawn, y >= first && y <= last) << y;
+        if (drawn) {
+            EXPECT_TRUE(plan.rows[y].second >= 100 && plan.rows[y].first <= 101) << y;
+        }
+    }
+}

@@ -53,15 +53,61 @@ __attribute__((target("ssse3"))) static void ConvertRowShuffle(const uint8_t* in
     ConvertRowPlain(indices + i, pixels + i, count - i, colours);
 }
 
-static bool HasByteShuffle() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
+// The same with 256-bit registers, 32 pixels at a time. The byte shuffles and interleaves
+// work within each half of the register, so the indices are first dealt out by groups of
+// four (0-3, 8-11, 16-19, 24-27 to the low half, the others to the high half): the
+// interleaved halves then come out as whole runs of eight pixels.
+__attribute__((target("avx2"))) static void ConvertRowWide(const uint8_t* indices, uint32_t* pixels,
+                                                           int count, const uint32_t colours[16]) {
+    alignas(16) uint8_t planes[4][16];
+    for (int i = 0; i < 16; ++i)
+        for (int b = 0; b < 4; ++b) planes[b][i] = static_cast<uint8_t>(colours[i] >> (8 * b));
+    const __m256i plane0 =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes[0])));
+    const __m256i plane1 =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes[1])));
+    const __m256i plane2 =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes[2])));
+    const __m256i plane3 =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes[3])));
+    const __m256i low = _mm256_set1_epi8(15);
+    const __m256i deal = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indices + i));
+        const __m256i index = _mm256_and_si256(_mm256_permutevar8x32_epi32(loaded, deal), low);
+        const __m256i b0 = _mm256_shuffle_epi8(plane0, index), b1 = _mm256_shuffle_epi8(plane1, index);
+        const __m256i b2 = _mm256_shuffle_epi8(plane2, index), b3 = _mm256_shuffle_epi8(plane3, index);
+        const __m256i low01 = _mm256_unpacklo_epi8(b0, b1), high01 = _mm256_unpackhi_epi8(b0, b1);
+        const __m256i low23 = _mm256_unpacklo_epi8(b2, b3), high23 = _mm256_unpackhi_epi8(b2, b3);
+        __m256i* out = reinterpret_cast<__m256i*>(pixels + i);
+        _mm256_storeu_si256(out, _mm256_unpacklo_epi16(low01, low23));
+        _mm256_storeu_si256(out + 1, _mm256_unpackhi_epi16(low01, low23));
+        _mm256_storeu_si256(out + 2, _mm256_unpacklo_epi16(high01, high23));
+        _mm256_storeu_si256(out + 3, _mm256_unpackhi_epi16(high01, high23));
+    }
+    ConvertRowShuffle(indices + i, pixels + i, count - i, colours);
+}
+
+enum class RowConverter { Plain, Shuffle, Wide };
+static RowConverter BestConverter() {
+    static const RowConverter best = __builtin_cpu_supports("avx2")    ? RowConverter::Wide
+                                     : __builtin_cpu_supports("ssse3") ? RowConverter::Shuffle
+                                                                       : RowConverter::Plain;
+    return best;
 }
 #endif
 
 void ConvertPixelRow(const uint8_t* indices, uint32_t* pixels, int count, const uint32_t colours[16]) {
 #ifdef ZANTEL_BYTE_SHUFFLE
-    if (HasByteShuffle()) return ConvertRowShuffle(indices, pixels, count, colours);
+    switch (BestConverter()) {
+    case RowConverter::Wide:
+        return ConvertRowWide(indices, pixels, count, colours);
+    case RowConverter::Shuffle:
+        return ConvertRowShuffle(indices, pixels, count, colours);
+    case RowConverter::Plain:
+        break;
+    }
 #endif
     ConvertRowPlain(indices, pixels, count, colours);
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <deque>
 
+#include "frame/frame.h"  // quitRequested: the game is ending
 #include "platform/backend.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -160,10 +161,11 @@ static bool EventWaiting() {
 // A poll: when something has arrived the game gets it at once (and the screen is shown if a
 // frame has passed); otherwise the screen is shown if it changed and the poll sleeps until
 // an event comes or, unless it may wait for ever, the idle wait is over. It never sleeps once
-// a key has come since the last sleep, or once the window is closing.
+// a key has come since the last sleep, nor once the game is ending (Escape on the title reads
+// the mouse again before it ends) or the window is closing.
 static void Poll(bool news, bool waitForEvent) {
     const bool keyTaken = keysArrived != keysBeforeWait;
-    if (news || keyTaken || closeRequested || EventWaiting()) {
+    if (news || keyTaken || quitRequested || closeRequested || EventWaiting()) {
         keysBeforeWait = keysArrived;
         TakeEvents();
         if (PresentDue()) PresentIfChanged();

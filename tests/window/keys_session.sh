@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Keys in a real window under Xvfb, sent with xdotool:
+# - a key pressed the moment the window first shows is never lost: it ends the notice
+#   (five starts);
+# - Escape on the title, its press and release arriving together, ends the program at once,
+#   with nothing more typed or moved;
+# - left alone, the notice ends when its ten seconds are over, not a poll later.
+# The moments the picture changes are read from the X server by zantel-window-watch, which
+# sends the game nothing.
+#
+#   keys_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE ZANTEL-WINDOW-WATCH DATA-DIRECTORY
+set -euo pipefail
+# shellcheck source=../../scripts/window-driver.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/window-driver.sh"
+
+if [ $# -ne 5 ]; then
+    echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE ZANTEL-WINDOW-WATCH DATA-DIRECTORY" >&2
+    exit 2
+fi
+zantel=$(realpath -- "$1")
+replay=$(realpath -- "$2")
+probe=$(realpath -- "$3")
+watch=$(realpath -- "$4")
+data=$(realpath -- "$5")
+
+work=$(mktemp -d)
+xserver=
+game=
+stop() {
+    local tries=0
+    kill "$1" 2>/dev/null || return 0
+    while kill -0 "$1" 2>/dev/null && ((tries++ < 50)); do sleep 0.1; done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+cleanup() {
+    [ -z "$game" ] || stop "$game"
+    [ -z "$xserver" ] || stop "$xserver"
+    rm -rf -- "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP PIPE
+fail() {
+    echo "FAIL: $*" >&2
+    [ ! -s "$work/game/game.err" ] || tail -n 20 "$work/game/game.err" >&2
+    exit 1
+}
+step() { echo "ok: $*"; }
+
+mkdir -p "$work/game" "$work/reference"
+for dir in "$work/game" "$work/reference"; do cp -- "$data/zantel.vmx" "$data/reglzant.dta" "$dir/"; done
+printf 'key 32\nmove 0 0\nshot title.png\n' >"$work/reference/session.txt"
+(cd "$work/reference" && "$replay" session.txt >/dev/null) || fail "zantel-replay could not draw the title"
+start_xvfb "$work" || fail "no X server"
+cd "$work/game"
+
+# start_game: the game started, and window set as soon as its window is on show.
+start_game() {
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" "$zantel" >game.out 2>game.err &
+    game=$!
+    window=
+    local deadline=$((SECONDS + 30))
+    until window=$(xdotool search --all --onlyvisible --pid "$game" --name '^Zantel$' 2>/dev/null | head -n 1) &&
+        [ -n "$window" ]; do
+        kill -0 "$game" 2>/dev/null || fail "the game ended before it showed a window"
+        ((SECONDS < deadline)) || fail "the game showed no window"
+        sleep 0.01
+    done
+    # Without a window manager windowactivate fails; SDL focuses its window, this makes sure.
+    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+# F12 and the screenshot it writes, in shot.
+take_shot() {
+    local before deadline
+    before=$(grep -c 'zantel-[0-9]*\.png' game.out || true)
+    xdotool key F12
+    deadline=$((SECONDS + 10))
+    while [ "$(grep -c 'zantel-[0-9]*\.png' game.out || true)" -le "$before" ]; do
+        ((SECONDS < deadline)) || fail "F12 wrote no screenshot"
+        sleep 0.05
+    done
+    shot=$(grep -o 'zantel-[0-9]*\.png' game.out | tail -n 1)
+}
+# ends_within SECONDS: the game ends by itself within that time, with status 0.
+ends_within() {
+    local status=0 deadline
+    deadline=$(($(date +%s%N) + $1 * 1000000000))
+    while kill -0 "$game" 2>/dev/null; do
+        (($(date +%s%N) < deadline)) || return 1
+        sleep 0.02
+    done
+    wait "$game" || status=$?
+    game=
+    [ "$status" -eq 0 ] || fail "the game ended with status $status"
+}
+
+# ---- A key pressed as the window first shows ------------------------------------------
+for try in 1 2 3 4 5; do
+    rm -f zantel-*.png game.out
+    start_game
+    xdotool key space
+    # The notice's ten seconds are far off: only the key can have ended it.
+    sleep 1
+    take_shot
+    "$probe" same "$shot" "$work/reference/title.png" 2>"$work/probe.err" ||
+        fail "start $try: the key pressed as the window showed was lost: $(cat "$work/probe.err")"
+    # ---- Escape on the title, press and release together --------------------------------
+    xdotool key --delay 0 Escape
+    ends_within 1 || fail "start $try: Escape on the title left the game waiting for more input"
+    step "start $try: the key pressed as the window showed ended the notice; Escape on the title ended the game"
+done
+
+# ---- The notice's ten seconds ---------------------------------------------------------
+"$watch" Zantel 40 >"$work/looks" &
+watcher=$!
+sleep 0.2 # the watch is looking before the window comes
+start_game
+wait "$watcher" || fail "the notice did not give way to the title within 40 s: $(cat "$work/looks")"
+late=$(awk '$1 == "notice" { shown = $2 } $1 == "title" { printf "%.3f", $2 - shown - 10 }' "$work/looks")
+# One display frame, and the time the watch takes to read the window.
+awk -v late="$late" 'BEGIN { exit !(late < 0.1) }' ||
+    fail "the notice ended $late s after its ten seconds"
+step "left alone, the notice ended ${late} s after its ten seconds"
+stop "$game"
+game=
+echo "window.keys_session: every check held"
