@@ -12,3 +12,7 @@ extern WindowSettings windowSettings;
 
 // Writes windowSettings to the player's settings file. Best effort: a failure is never fatal.
 void SaveWindowSettings();
+
+// Reads the player's settings file into windowSettings, then applies the command line's
+// choices (true means asked for), which hold for this run only. Best effort, like the save.
+void LoadWindowSettings(bool fullScreen, bool squarePixels);

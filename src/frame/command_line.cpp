@@ -1,0 +1,78 @@
+// The program's options and the texts it prints for them.
+#include "frame/command_line.h"
+
+#include <string_view>
+
+CommandLine ParseCommandLine(int argumentCount, const char* const* arguments) {
+    CommandLine line;
+    bool help = false, version = false, optionsEnded = false;
+    for (int index = 1; index < argumentCount; ++index) {
+        const std::string_view argument = arguments[index];
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && argument == "--fullscreen")
+            line.fullScreen = true;
+        else if (!optionsEnded && argument == "--square-pixels")
+            line.squarePixels = true;
+        else if (!optionsEnded && (argument == "--help" || argument == "-h"))
+            help = true;
+        else if (!optionsEnded && argument == "--version")
+            version = true;
+        else if (line.mistake.empty())
+            line.mistake = std::string(argument.empty() ? "\"\"" : argument);
+    }
+    if (!line.mistake.empty())
+        line.action = CommandLineAction::Mistake;
+    else if (help)
+        line.action = CommandLineAction::Help;
+    else if (version)
+        line.action = CommandLineAction::Version;
+    return line;
+}
+
+bool FrenchLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* value : {lcAll, lcMessages, lang})
+        if (value != nullptr && value[0] != '\0') return std::string_view(value).starts_with("fr");
+    return false;
+}
+
+std::string HelpText(bool french) {
+    if (french)
+        return "Utilisation : zantel [OPTION]...\n"
+               "Un jeu de réflexion : faites glisser des morceaux de corde sur le plateau pour\n"
+               "prolonger les cordes qui pendent au-dessus.\n"
+               "\n"
+               "  --fullscreen      démarrer en plein écran\n"
+               "  --square-pixels   démarrer en pixels carrés au lieu de l'image 4:3\n"
+               "  -h, --help        afficher cette aide et quitter\n"
+               "  --version         afficher la version et quitter\n"
+               "\n"
+               "La fenêtre retient le plein écran, les pixels carrés et sa taille dans\n"
+               "$XDG_CONFIG_HOME/zantel/zantel.conf (par défaut ~/.config/zantel/zantel.conf) ;\n"
+               "les options ci-dessus ne valent que pour une partie.\n"
+               "Touches : Alt+Entrée plein écran, F11 pixels carrés, F12 capture d'écran,\n"
+               "Échap sur l'écran titre pour quitter.\n";
+    return "Usage: zantel [OPTION]...\n"
+           "A puzzle game: drag pieces of rope onto the board to continue the ropes hanging\n"
+           "above it.\n"
+           "\n"
+           "  --fullscreen      start in full screen\n"
+           "  --square-pixels   start with square pixels instead of the 4:3 picture\n"
+           "  -h, --help        show this help and exit\n"
+           "  --version         show the version and exit\n"
+           "\n"
+           "The window remembers full screen, square pixels and its size in\n"
+           "$XDG_CONFIG_HOME/zantel/zantel.conf (by default ~/.config/zantel/zantel.conf);\n"
+           "the options above hold for one run only.\n"
+           "Keys: Alt+Enter full screen, F11 square pixels, F12 screenshot,\n"
+           "Escape on the title screen quits.\n";
+}
+
+std::string MistakeText(const std::string& mistake, bool french) {
+    const bool option = mistake.size() > 1 && mistake[0] == '-';
+    if (french)
+        return std::string("zantel: ") + (option ? "option inconnue : " : "argument inattendu : ") + mistake +
+               "\nEssayez « zantel --help ».\n";
+    return std::string("zantel: ") + (option ? "unknown option: " : "unexpected argument: ") + mistake +
+           "\nTry 'zantel --help'.\n";
+}

@@ -1,0 +1,24 @@
+// The program's options, read before anything else starts.
+#pragma once
+
+#include <string>
+
+enum class CommandLineAction { Play, Help, Version, Mistake };
+
+struct CommandLine {
+    CommandLineAction action = CommandLineAction::Play;
+    bool fullScreen = false;    // --fullscreen
+    bool squarePixels = false;  // --square-pixels
+    std::string mistake;        // the first argument not understood
+};
+
+// A mistake anywhere wins over --help, and --help over --version.
+CommandLine ParseCommandLine(int argumentCount, const char* const* arguments);
+
+// Whether the player reads French, from the usual locale variables in their order of
+// precedence (each may be null).
+bool FrenchLocale(const char* lcAll, const char* lcMessages, const char* lang);
+
+std::string HelpText(bool french);
+// The message for an argument not understood, for the error output.
+std::string MistakeText(const std::string& mistake, bool french);

@@ -1,0 +1,222 @@
+// The window settings file: its format, where it lives, what is kept, and reading and writing
+// it safely whatever lies in its place.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/settings_file.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+WindowSettings Settings(bool fullScreen, bool squarePixels, int width = 0, int height = 0) {
+    WindowSettings settings;
+    settings.fullScreen = fullScreen;
+    settings.squarePixels = squarePixels;
+    settings.width = width;
+    settings.height = height;
+    return settings;
+}
+
+void ExpectSame(const WindowSettings& got, const WindowSettings& expected) {
+    EXPECT_EQ(got.fullScreen, expected.fullScreen);
+    EXPECT_EQ(got.squarePixels, expected.squarePixels);
+    EXPECT_EQ(got.width, expected.width);
+    EXPECT_EQ(got.height, expected.height);
+}
+
+TEST(SettingsFormatTest, ReadsWhatItCanAndSkipsTheRest) {
+    const struct {
+        std::string text;
+        WindowSettings expected;
+    } cases[] = {
+        {"", Settings(false, false)},
+        {"fullscreen=true\nsquare-pixels=true\nwidth=1280\nheight=960\n", Settings(true, true, 1280, 960)},
+        {"fullscreen=1\nsquare-pixels=0", Settings(true, false)},
+        // Written by hand or on another system: spaces, comments, CR LF, no final line end.
+        {"# mine\r\n  fullscreen = true \r\n\r\nwidth=800\r\nheight = 600", Settings(true, false, 800, 600)},
+        {"fullscreen=false\nfullscreen=true\n", Settings(true, false)},
+        // Damage: a bad line is skipped and the others still count.
+        {"fullscreen=yes please\nsquare-pixels=true\n", Settings(false, true)},
+        {"fullscreen\nsquare-pixels\n=true\n", Settings(false, false)},
+        {"FULLSCREEN=true\ncolour=blue\n", Settings(false, false)},
+        {"fullscreen=true\0garbage\nsquare-pixels=true\n"s, Settings(false, true)},
+        // A size is taken whole or not at all.
+        {"width=1280\n", Settings(false, false)},
+        {"width=1280\nheight=-960\n", Settings(false, false)},
+        {"width=1280\nheight=0\n", Settings(false, false)},
+        {"width=1280\nheight=99999\n", Settings(false, false)},
+        {"width=1280\nheight=16385\n", Settings(false, false)},
+        {"width=16384\nheight=1\n", Settings(false, false, 16384, 1)},
+        {"width=1e3\nheight=960\n", Settings(false, false)},
+        {"width=+800\nheight=600\n", Settings(false, false)},
+        {"width=800\nheight=600\nwidth=oops\n", Settings(false, false)},
+        {"width=18446744073709551617\nheight=600\n", Settings(false, false)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.text);
+        WindowSettings settings;
+        ParseSettings(test.text, settings);
+        ExpectSame(settings, test.expected);
+    }
+}
+
+TEST(SettingsFormatTest, BinaryGarbageGivesTheDefaults) {
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919) & 0xFF);
+    WindowSettings settings;
+    ParseSettings(garbage, settings);
+    ExpectSame(settings, WindowSettings{});
+}
+
+TEST(SettingsFormatTest, WhatIsWrittenReadsBackTheSame) {
+    for (const WindowSettings& settings :
+         {Settings(false, false), Settings(true, false, 1920, 1080), Settings(false, true, 320, 240),
+          Settings(true, true, 16384, 16384)}) {
+        const std::string text = FormatSettings(settings);
+        WindowSettings back = Settings(!settings.fullScreen, !settings.squarePixels);
+        ParseSettings(text, back);
+        ExpectSame(back, settings);
+    }
+    EXPECT_EQ(FormatSettings(Settings(true, false)).find("width"), std::string::npos);
+}
+
+TEST(SettingsFormatTest, PathFollowsXdgConfigHomeThenHome) {
+    const struct {
+        const char *configHome, *home;
+        std::string expected;
+    } cases[] = {
+        {"/xdg", "/home/a", "/xdg/zantel/zantel.conf"},
+        {nullptr, "/home/a", "/home/a/.config/zantel/zantel.conf"},
+        {"", "/home/a", "/home/a/.config/zantel/zantel.conf"},
+        {"relative/config", "/home/a", "/home/a/.config/zantel/zantel.conf"},
+        {"/xdg", nullptr, "/xdg/zantel/zantel.conf"},
+        {nullptr, nullptr, ""},
+        {"relative", "", ""},
+    };
+    for (const auto& test : cases) EXPECT_EQ(SettingsPath(test.configHome, test.home), test.expected);
+}
+
+TEST(SettingsFormatTest, OptionsHoldForOneRunAndThePlayersChangesAreKept) {
+    const struct {
+        const char* what;
+        WindowSettings fromFile, atStart, atEnd, kept;
+    } cases[] = {
+        {"nothing changed", Settings(true, false, 800, 600), Settings(true, false, 800, 600),
+         Settings(true, false, 800, 600), Settings(true, false, 800, 600)},
+        {"the player resized and toggled both", Settings(false, false, 800, 600),
+         Settings(false, false, 800, 600), Settings(true, true, 1024, 768), Settings(true, true, 1024, 768)},
+        {"--fullscreen --square-pixels, left as they were", Settings(false, false), Settings(true, true),
+         Settings(true, true, 1024, 768), Settings(false, false, 1024, 768)},
+        {"--fullscreen, then the player went back to a window", Settings(false, true), Settings(true, true),
+         Settings(false, true, 900, 700), Settings(false, true, 900, 700)},
+        {"the window never told its size", Settings(false, false, 800, 600), Settings(false, false, 800, 600),
+         Settings(false, true), Settings(false, true, 800, 600)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        ExpectSame(SettingsToKeep(test.fromFile, test.atStart, test.atEnd), test.kept);
+    }
+}
+
+// Reading and writing in a fresh directory of the test's own.
+class SettingsFileTest : public InFreshDirectory {
+protected:
+    std::string Path(const std::string& name = "zantel.conf") const { return (directory / name).string(); }
+    static std::string Contents(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    // Every name in the directory, to see that nothing is left behind.
+    std::vector<std::string> Names(const fs::path& where) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(where))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(SettingsFileTest, ReadsOnlyARegularFileOfSettingsSize) {
+    std::string text = "unchanged";
+    EXPECT_FALSE(ReadSettingsFile(Path(), text)) << "missing";
+    fs::create_directory(Path());
+    EXPECT_FALSE(ReadSettingsFile(Path(), text)) << "a directory";
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadSettingsFile(Path("fifo"), text)) << "a FIFO, read without waiting for a writer";
+    EXPECT_FALSE(ReadSettingsFile("/dev/zero", text)) << "a device";
+    std::ofstream(Path("large")) << std::string(4097, '#');
+    EXPECT_FALSE(ReadSettingsFile(Path("large"), text)) << "larger than a settings file";
+    EXPECT_EQ(text, "unchanged");
+
+    std::ofstream(Path("full")) << std::string(4096, '#');
+    EXPECT_TRUE(ReadSettingsFile(Path("full"), text));
+    EXPECT_EQ(text.size(), 4096u);
+    fs::create_symlink(Path("full"), Path("link"));
+    EXPECT_TRUE(ReadSettingsFile(Path("link"), text)) << "a link to a settings file";
+}
+
+TEST_F(SettingsFileTest, WriteMakesTheDirectoriesAndLeavesOnlyTheFile) {
+    const std::string path = (directory / "config" / "zantel" / "zantel.conf").string();
+    ASSERT_TRUE(WriteSettingsFile(path, "fullscreen=true\n"));
+    EXPECT_EQ(Contents(path), "fullscreen=true\n");
+    EXPECT_EQ(fs::status(directory / "config").permissions(), fs::perms::owner_all);
+    ASSERT_TRUE(WriteSettingsFile(path, "square-pixels=true\n"));
+    EXPECT_EQ(Contents(path), "square-pixels=true\n");
+    EXPECT_EQ(Names(directory / "config" / "zantel"), std::vector<std::string>{"zantel.conf"});
+}
+
+TEST_F(SettingsFileTest, WriteGoesThroughALinkToItsTarget) {
+    fs::create_directory(directory / "dotfiles");
+    std::ofstream(directory / "dotfiles" / "zantel.conf") << "old";
+    fs::create_symlink(directory / "dotfiles" / "zantel.conf", Path());
+    ASSERT_TRUE(WriteSettingsFile(Path(), "new"));
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_EQ(Contents((directory / "dotfiles" / "zantel.conf").string()), "new");
+    EXPECT_EQ(Names(directory / "dotfiles"), std::vector<std::string>{"zantel.conf"});
+}
+
+TEST_F(SettingsFileTest, WriteLeavesWhatIsNotAFileAlone) {
+    fs::create_directory(Path());
+    EXPECT_FALSE(WriteSettingsFile(Path(), "x"));
+    EXPECT_TRUE(fs::is_directory(Path()));
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(WriteSettingsFile(Path("fifo"), "x"));
+    EXPECT_TRUE(fs::is_fifo(Path("fifo")));
+    fs::create_symlink(directory / "nowhere" / "zantel.conf", Path("dangling"));
+    EXPECT_FALSE(WriteSettingsFile(Path("dangling"), "x"));
+    EXPECT_EQ(Names(directory), (std::vector<std::string>{"dangling", "fifo", "zantel.conf"}));
+}
+
+TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
+    std::ofstream(Path()) << "fullscreen=true\n";
+    // A file size limit makes the write fail (instead of killing the program).
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    const bool wrote = WriteSettingsFile(Path(), "square-pixels=true\n");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(Contents(Path()), "fullscreen=true\n");
+    EXPECT_EQ(Names(directory), std::vector<std::string>{"zantel.conf"});
+
+    // A folder that takes no new file (root writes anywhere, so only for other users).
+    if (geteuid() != 0) {
+        fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(WriteSettingsFile(Path(), "square-pixels=true\n"));
+        fs::permissions(directory, fs::perms::owner_all);
+        EXPECT_EQ(Contents(Path()), "fullscreen=true\n");
+    }
+}
+
+}  // namespace
