@@ -2,8 +2,9 @@
 # Installs a build into a scratch prefix (with spaces and accents in every path) and checks
 # what players get.
 #   check-install.sh BUILD launcher  - the layout, and the launcher's work with a stand-in for
-#                                      the game: the player's directory, the copies, the score
-#                                      file left alone, symbolic links, failures
+#                                      the game: the player's directory, the copies and their
+#                                      repair, the score file left alone, the options passed
+#                                      on, symbolic links, failures
 #   check-install.sh BUILD window    - the installed game itself in a virtual X display:
 #                                      Escape on the notice ends it with status 0 and a fresh
 #                                      score file in the player's directory
@@ -32,7 +33,8 @@ check() {  # check DESCRIPTION COMMAND...
         failures=$((failures + 1))
     fi
 }
-same() { cmp -s -- "$1" "$2"; }
+same() { [ -f "$1" ] && [ -f "$2" ] && cmp -s -- "$1" "$2"; }  # never waits on a FIFO
+is_copy() { [ -f "$2" ] && [ ! -L "$2" ] && same "$1" "$2"; }  # is_copy SHIPPED COPY
 
 prefix="$scratch/pr éfix"
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 || {
@@ -126,19 +128,30 @@ cat >"$binary" <<'EOF'
 #!/bin/sh
 pwd -P >"$ZANTEL_CHECK_REPORT"
 echo "$#" >>"$ZANTEL_CHECK_REPORT"
+for argument in "$@"; do echo "$argument" >>"$ZANTEL_CHECK_REPORT"; done
 [ -e scorzant.dta ] || printf 'scores of a first run' >scorzant.dta
 exit "${ZANTEL_CHECK_STATUS:-0}"
 EOF
 chmod +x "$binary"
-run() {  # run HOME XDG_DATA_HOME|- [STATUS]: the launcher's exit status
-    if [ "$2" = - ]; then
-        env -u XDG_DATA_HOME HOME="$1" ZANTEL_CHECK_REPORT="$report" ZANTEL_CHECK_STATUS="${3:-0}" \
-            "$launcher" 2>"$scratch/launcher.err"
+run() {  # run HOME XDG_DATA_HOME|- [STATUS [ARGUMENT...]]: the launcher's exit status
+    runhome=$1
+    runxdg=$2
+    runstatus=${3:-0}
+    shift 2
+    [ $# -eq 0 ] || shift
+    # The timeout stops a launcher that waits for ever (on a FIFO, say).
+    if [ "$runxdg" = - ]; then
+        env -u XDG_DATA_HOME HOME="$runhome" ZANTEL_CHECK_REPORT="$report" ZANTEL_CHECK_STATUS="$runstatus" \
+            timeout 20 "$launcher" "$@" 2>"$scratch/launcher.err"
     else
-        env HOME="$1" XDG_DATA_HOME="$2" ZANTEL_CHECK_REPORT="$report" ZANTEL_CHECK_STATUS="${3:-0}" \
-            "$launcher" 2>"$scratch/launcher.err"
+        env HOME="$runhome" XDG_DATA_HOME="$runxdg" ZANTEL_CHECK_REPORT="$report" \
+            ZANTEL_CHECK_STATUS="$runstatus" timeout 20 "$launcher" "$@" 2>"$scratch/launcher.err"
     fi
 }
+# The launcher runs from a directory of no importance: the game answers some options where it
+# is started.
+mkdir -p -- "$scratch/ailleurs/cwd"
+cd -- "$scratch/ailleurs/cwd"
 ran_in() { [ "$(head -n 1 "$report")" = "$(cd -- "$1" && pwd -P)" ]; }
 
 # First run: the default directory is made and filled. The shipped files are dated in the
@@ -152,18 +165,50 @@ for name in zantel.vmx reglzant.dta; do
     check "$name is copied on the first run" same "$shared/$name" "$playerdir/$name"
 done
 
-# Later runs: the player's scores stay; a shipped file newer than the player's copy replaces
-# it; a copy the player changed since stays.
+# Later runs: the player's scores stay; a copy that differs from the shipped file is replaced,
+# whatever its date: an old one, and a damaged one newer than the shipped file.
 printf 'the player\047s best scores' >"$playerdir/scorzant.dta"
 cp -- "$playerdir/scorzant.dta" "$scratch/scores"
 printf 'old rules' >"$playerdir/reglzant.dta"
 touch -d '2000-01-01 00:00' -- "$playerdir/reglzant.dta"
-printf 'pictures the player drew' >"$playerdir/zantel.vmx"
+head -c 1000 "$shared/zantel.vmx" >"$playerdir/zantel.vmx"
 check "a second run succeeds" run "$home" -
 check "the player's score file is never overwritten" same "$scratch/scores" "$playerdir/scorzant.dta"
 check "an older copy of the rules is refreshed" same "$shared/reglzant.dta" "$playerdir/reglzant.dta"
-check "a copy newer than the shipped file is kept" [ "$(cat "$playerdir/zantel.vmx")" = "pictures the player drew" ]
+check "a damaged copy newer than the shipped file is repaired" same "$shared/zantel.vmx" "$playerdir/zantel.vmx"
 check "no partial copy is left behind" [ -z "$(find "$playerdir" -name '*.partial')" ]
+
+# A good copy is left as it is, whatever its date.
+touch -d '2001-01-01 00:00' -- "$playerdir/zantel.vmx"
+check "a run with good copies succeeds" run "$home" -
+check "a good copy is not copied again" [ -z "$(find "$playerdir/zantel.vmx" -newermt '2001-01-02')" ]
+
+# Something else in a copy's place: a directory (full or empty), a link to a file elsewhere
+# (which stays as it is), a link to a directory, a dangling link, a FIFO. Each becomes a copy.
+elsewhere="$scratch/ailleurs"
+mkdir -p -- "$elsewhere/dir"
+printf 'not the rules' >"$elsewhere/file"
+for kind in directory empty-directory file-link directory-link dangling-link fifo; do
+    for name in zantel.vmx reglzant.dta; do
+        copy=$playerdir/$name
+        rm -rf -- "$copy"
+        case $kind in
+        directory) mkdir -- "$copy" && printf 'x' >"$copy/inside" ;;
+        empty-directory) mkdir -- "$copy" ;;
+        file-link) ln -s -- "$elsewhere/file" "$copy" ;;
+        directory-link) ln -s -- "$elsewhere/dir" "$copy" ;;
+        dangling-link) ln -s -- "$elsewhere/nothing" "$copy" ;;
+        fifo) mkfifo -- "$copy" ;;
+        esac
+    done
+    check "a run with a $kind in place of the copies succeeds" run "$home" -
+    for name in zantel.vmx reglzant.dta; do
+        check "... $name is a copy again" is_copy "$shared/$name" "$playerdir/$name"
+    done
+done
+check "a linked file elsewhere is left as it was" [ "$(cat "$elsewhere/file")" = "not the rules" ]
+check "a linked directory elsewhere stays empty" [ -z "$(ls -A -- "$elsewhere/dir")" ]
+check "... and the player's scores stay" same "$scratch/scores" "$playerdir/scorzant.dta"
 
 # An update of the game ships new rules, built before the player's last run but after the
 # rules that run copied: they replace the player's copy.
@@ -187,6 +232,18 @@ ln -s -- "$launcher" "$scratch/liens/zantel"
 check "a run through a symbolic link succeeds" env -u XDG_DATA_HOME HOME="$home" \
     ZANTEL_CHECK_REPORT="$report" "$scratch/liens/zantel"
 check "the link's run uses the same directory" ran_in "$playerdir"
+
+# The options reach the game; --help, --version and anything else the game will refuse are
+# answered without the player's directory.
+check "a run with the start options succeeds" run "$home" - 0 --fullscreen --square-pixels
+check "... in the player's directory" ran_in "$playerdir"
+check "... and the game gets them" [ "$(sed -n '2,4p' "$report" | tr '\n' ' ')" = "2 --fullscreen --square-pixels " ]
+for arguments in --version --help "--fullscreen --bogus" scores.dta; do
+    # shellcheck disable=SC2086 # one word per argument
+    check "a run with $arguments succeeds" run "$scratch/new home" - 0 $arguments
+    check "... the game gets the arguments" [ "$(sed -n 3p "$report")" = "${arguments%% *}" ]
+    check "... and no player's directory is made" [ ! -e "$scratch/new home" ]
+done
 
 # The game's exit status is the launcher's.
 status=0
