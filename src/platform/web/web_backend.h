@@ -1,7 +1,8 @@
 // What the parts of the browser backend share: the page's own script (web/page.js) holds
 // the canvas, the input queue and the browser storage; these procedures of web_library.js
 // reach it. The two that wait return to the game only when the browser wakes them, so the
-// tab stays idle while nothing happens.
+// tab stays idle while nothing happens. Nothing else here is tied to the browser: the tests
+// link these files with a page of their own.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,8 @@ void zantel_web_present(const uint8_t* rgba);
 bool zantel_web_store(const char* name, const uint8_t* bytes, int32_t size, char* reason, int32_t reasonSize);
 // The program has ended with this exit status.
 void zantel_web_ended(int32_t status);
+// The browser's clock: milliseconds since 1970.
+double zantel_web_now();
 }
 
 inline constexpr int32_t webPointer = 1;

@@ -3,9 +3,6 @@
 // new shows the screen if it changed and then sleeps until the page reports an input event,
 // so the tab uses no processor while the player thinks. No timer wakes it, except for the
 // notice, which ends by itself after its ten seconds.
-#include <emscripten.h>
-
-#include <chrono>
 #include <ctime>
 #include <deque>
 
@@ -59,7 +56,7 @@ static void PointerChanged(const WebEvent& event) {
         heldButtons = buttons;
         return;
     }
-    const double now = emscripten_get_now();
+    const double now = zantel_web_now();
     if (buttons != heldButtons) {
         heldButtons = buttons;
         // Bounded, in case nobody reads the mouse for a long time.
@@ -109,7 +106,7 @@ void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
     const bool news =
         !mouseChanges.empty() || pointerScreenX != lastReadingX || pointerScreenY != lastReadingY;
     if (!MustNotSleep() && !news) Sleep(-1);
-    const double now = emscripten_get_now();
+    const double now = zantel_web_now();
     lastReadingAt = now;
     while (!mouseChanges.empty() && now - mouseChanges.front().at > staleChangeMs) mouseChanges.pop_front();
     if (mouseChanges.empty()) {
@@ -131,7 +128,7 @@ void BackendPollKeys() {
     TakeEvents();
     // A change waiting for the mouse reading that follows this poll needs no sleep first;
     // one that no reading comes for (the notice) must not keep the poll awake.
-    const double now = emscripten_get_now();
+    const double now = zantel_web_now();
     const bool mouseNews = !mouseChanges.empty() && now - lastReadingAt < staleChangeMs;
     if (MustNotSleep() || mouseNews) return;
     if (surfaceOpen) return Sleep(-1);
@@ -157,12 +154,11 @@ void BackendCloseSurface() {
 }
 
 ClockReading BackendReadClock() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const double now = zantel_web_now();
+    const std::time_t seconds = static_cast<std::time_t>(now / 1000);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const int milliseconds = static_cast<int>(now - static_cast<double>(seconds) * 1000);
     return {static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
             static_cast<uint16_t>(local.tm_sec), static_cast<uint16_t>(milliseconds / 10)};
 }

@@ -29,6 +29,10 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  zantel_web_now: function() {
+    return Date.now();
+  },
+
   zantel_web_ended: function(status) {
     Module['page'].ended(status);
   },

@@ -1,8 +1,6 @@
 // The picture: the screen (or the text screen) with our arrow over it, handed to the page,
 // which scales it onto the canvas. Only a real change is shown, so that an idle poll costs
 // nothing.
-#include <emscripten.h>
-
 #include <cstring>
 
 #include "platform/platform.h"
@@ -49,7 +47,7 @@ static bool Changed() {
 
 static void Present() {
     const bool pointer = PointerOnShow();
-    if (!surfaceOpen && (TextChanged() || shown.graphics)) textShownAt = emscripten_get_now();
+    if (!surfaceOpen && (TextChanged() || shown.graphics)) textShownAt = zantel_web_now();
     ConvertScreenToFrame(frame);
     if (pointer) DrawPointerArrow(frame, pointerScreenX, pointerScreenY);
     // 0xAARRGGBB to the canvas's byte order, red first.

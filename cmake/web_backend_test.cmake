@@ -1,0 +1,13 @@
+# The browser backend's own logic (when a poll sleeps, what it shows, when the score file is
+# stored) tested natively: its files linked with a page of the test's own in place of the
+# browser.
+if(NOT ZANTEL_TESTS)
+  return()
+endif()
+
+add_executable(zantel-web-backend-tests tests/web/web_backend_test.cpp
+  src/platform/web/web_input.cpp src/platform/web/web_screen.cpp src/platform/web/web_files.cpp)
+target_link_libraries(zantel-web-backend-tests PRIVATE zantel_game GTest::gtest GTest::gtest_main)
+add_dependencies(zantel-web-backend-tests zantel-data)
+target_compile_definitions(zantel-web-backend-tests PRIVATE ZANTEL_DATA_DIR="${CMAKE_BINARY_DIR}/data")
+gtest_discover_tests(zantel-web-backend-tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,253 @@
+// The browser backend with a page of our own in place of the browser: input comes in batches
+// when the game sleeps, the clock moves only by the sleeps, and every sleep is recorded, so
+// the tests see when the game would keep a tab busy or wait for ever.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../test_support.h"
+#include "frame/frame.h"
+#include "platform/backend.h"
+#include "platform/web/web_backend.h"
+
+namespace {
+
+struct Sleep {
+    double milliseconds;
+    bool animationFrame, forKey, graphics;
+    GameState state;
+    size_t filesStored;
+};
+
+// What arrives when the game next sleeps; no events: nothing comes, the sleep runs out.
+struct Batch {
+    std::vector<WebEvent> events;
+};
+
+struct FakePage {
+    std::deque<WebEvent> queue;
+    std::deque<Batch> script;
+    std::vector<Sleep> sleeps;
+    std::vector<std::string> log;  // "frame" and "present", in order
+    double now = 1.8e12;
+    std::vector<uint8_t> shown;
+    std::map<std::string, std::vector<uint8_t>> stored;
+    std::string refusal;  // when set, the storage refuses with this reason
+    bool stuck = false;   // a sleep without end came with nothing left to arrive
+    bool scriptOver = false;
+} page;
+
+WebEvent Key(int byte) { return {webKey, 0, 0, 0, 0, 0, 0, byte}; }
+WebEvent Pointer(int x, int y, int width, int height, int buttons, bool over = true) {
+    return {webPointer, x, y, width, height, buttons, over ? 1 : 0, 0};
+}
+
+}  // namespace
+
+extern "C" {
+bool zantel_web_next_event(WebEvent* event) {
+    if (page.queue.empty()) return false;
+    *event = page.queue.front();
+    page.queue.pop_front();
+    return true;
+}
+
+void zantel_web_wait(double milliseconds, bool animationFrame, bool forKey) {
+    page.sleeps.push_back({milliseconds, animationFrame, forKey, surfaceOpen, state, page.stored.size()});
+    if (animationFrame) {
+        page.log.push_back("frame");
+        page.now += 16;
+        return;
+    }
+    if (!page.queue.empty()) return;
+    if (page.script.empty()) {
+        // Nobody is left to play: the game is ended as by closing the tab.
+        page.scriptOver = true;
+        page.stuck = milliseconds < 0;
+        closeRequested = true;
+        return;
+    }
+    const Batch batch = page.script.front();
+    page.script.pop_front();
+    if (batch.events.empty()) {
+        page.stuck = milliseconds < 0;
+        page.now += milliseconds < 0 ? 0 : milliseconds;
+    } else {
+        page.now += 100;
+        page.queue.insert(page.queue.end(), batch.events.begin(), batch.events.end());
+    }
+}
+
+void zantel_web_present(const uint8_t* rgba) {
+    page.log.push_back("present");
+    page.shown.assign(rgba, rgba + screenWidth * screenHeight * 4);
+}
+
+bool zantel_web_store(const char* name, const uint8_t* bytes, int32_t size, char* reason,
+                      int32_t reasonSize) {
+    if (!page.refusal.empty()) {
+        std::snprintf(reason, static_cast<size_t>(reasonSize), "%s", page.refusal.c_str());
+        return false;
+    }
+    page.stored[name].assign(bytes, bytes + size);
+    return true;
+}
+
+void zantel_web_ended(int32_t) {}
+
+double zantel_web_now() { return page.now; }
+}
+
+namespace {
+
+class WebBackend : public InFreshDirectory {
+protected:
+    void SetUp() override {
+        InFreshDirectory::SetUp();
+        for (const char* name : {"zantel.vmx", "reglzant.dta"})
+            std::filesystem::copy_file(std::filesystem::path(ZANTEL_DATA_DIR) / name, directory / name);
+        page = FakePage{};
+        ClearKeyBuffer();
+        closeRequested = false;
+        quitRequested = false;
+        pointerLevel = -1;
+    }
+
+    int Run(std::initializer_list<Batch> script) {
+        page.script.assign(script.begin(), script.end());
+        NoteStoredFiles();
+        return RunGame();
+    }
+};
+
+// The key that ends the notice stays for the title, where Escape ends the program: the title
+// reads the mouse twice more before it ends, and neither reading may sleep.
+TEST_F(WebBackend, EscapeThatEndsTheNoticeEndsTheProgramWithoutWaitingForMoreInput) {
+    EXPECT_EQ(Run({{{Key(KeyEscape)}}}), 0);
+    EXPECT_FALSE(page.scriptOver);
+    EXPECT_EQ(page.sleeps.size(), 1u);
+}
+
+TEST_F(WebBackend, EscapeOnTheTitleEndsTheProgramWithoutWaitingForMoreInput) {
+    EXPECT_EQ(Run({{{Key('a')}}, {{Key(KeyEscape)}}}), 0);
+    EXPECT_FALSE(page.scriptOver);
+    ASSERT_GE(page.sleeps.size(), 2u);
+    EXPECT_EQ(page.sleeps.back().state, TitleScreen);
+}
+
+TEST_F(WebBackend, TheNoticeSleepsForItsTenSecondsAndTheTitleOnlyForInput) {
+    EXPECT_EQ(Run({{}, {{Key(KeyEscape)}}}), 0);
+    EXPECT_FALSE(page.stuck);
+    ASSERT_EQ(page.sleeps.size(), 2u);
+    EXPECT_FALSE(page.sleeps[0].graphics);
+    EXPECT_GE(page.sleeps[0].milliseconds, 10000);
+    EXPECT_LE(page.sleeps[0].milliseconds, 10100);
+    EXPECT_TRUE(page.sleeps[1].graphics);
+    EXPECT_EQ(page.sleeps[1].milliseconds, -1);  // no timer while the player thinks
+    EXPECT_FALSE(page.sleeps[1].animationFrame);
+}
+
+TEST_F(WebBackend, TheScoreFileGoesToStorageBeforeTheGameSleepsAgain) {
+    // Start-up writes the first table; the title's first poll stores it.
+    EXPECT_EQ(Run({{{Key('a')}}, {{Key(KeyEscape)}}}), 0);
+    ASSERT_EQ(page.stored.count("scorzant.dta"), 1u);
+    EXPECT_EQ(page.stored["scorzant.dta"].size(), 130u);
+    ASSERT_GE(page.sleeps.size(), 2u);
+    EXPECT_EQ(page.sleeps[1].filesStored, 1u);
+}
+
+TEST_F(WebBackend, StorageRefusedIsTheDesktopsRunTimeError) {
+    page.refusal = "QuotaExceededError";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({{{Key('a')}}}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zantel: erreur d'exécution : scorzant.dta : QuotaExceededError\n");
+}
+
+TEST_F(WebBackend, ThePointerIsTheScreenPixelUnderTheCanvasPixelsCentre) {
+    struct Case {
+        int width, height, x, y;
+        int16_t screenX, screenY;
+    };
+    const Case cases[] = {
+        {640, 350, 0, 0, 0, 0},         {640, 350, 639, 349, 639, 349},    // 1:1
+        {1280, 960, 161, 25, 80, 9},    {1280, 960, 1279, 959, 639, 349},  // 4:3, twice as wide
+        {1221, 916, 1, 2, 0, 0},        {1221, 916, 2, 3, 1, 1},           // 4:3 at 1.5, between whole pixels
+        {1280, 960, -40, 2000, 0, 349},  // dragged outside the canvas: the nearest edge
+    };
+    for (const Case& c : cases) {
+        page.queue.push_back(Pointer(c.x, c.y, c.width, c.height, 0));
+        int16_t buttons = -1, x = -1, y = -1;
+        BackendReadMouse(buttons, x, y);
+        EXPECT_EQ(x, c.screenX) << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+        EXPECT_EQ(y, c.screenY) << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+        EXPECT_EQ(buttons, 0);
+    }
+}
+
+TEST_F(WebBackend, APressAndReleaseBetweenTwoReadingsAreBothRead) {
+    OpenSurface();
+    page.queue = {Pointer(10, 10, 640, 350, 1), Pointer(20, 10, 640, 350, 0)};
+    int16_t buttons = -1, x = -1, y = -1;
+    BackendReadMouse(buttons, x, y);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(x, 10);
+    BackendReadMouse(buttons, x, y);
+    EXPECT_EQ(buttons, 0);
+    EXPECT_EQ(x, 20);
+    CloseSurface();
+}
+
+TEST_F(WebBackend, EachBandStepIsShownInADisplayFrameOfItsOwn) {
+    OpenSurface();
+    PresentIfChanged();
+    page.log.clear();
+    SetFillColour(4);
+    FillBar(0, 0, 10, 10);
+    BackendBandStepShown();
+    FillBar(20, 0, 30, 10);
+    BackendBandStepShown();
+    BackendBandStepShown();  // nothing new: the frame passes, nothing is shown again
+    EXPECT_EQ(page.log, (std::vector<std::string>{"frame", "present", "frame", "present", "frame"}));
+    CloseSurface();
+}
+
+TEST_F(WebBackend, OurArrowShowsOnlyAtShowLevelZeroOverTheCanvasOrWhileHeld) {
+    struct Case {
+        int level;
+        bool over;
+        int buttons;
+        bool arrow;
+    };
+    const Case cases[] = {
+        {0, true, 0, true}, {-1, true, 0, false}, {0, false, 0, false}, {0, false, 1, true}};
+    for (const Case& c : cases) {
+        OpenSurface();
+        pointerLevel = c.level;
+        const int at = 100 + 20 * static_cast<int>(&c - cases);  // a move, so the reading is news
+        page.queue.push_back(Pointer(at, at, 640, 350, c.buttons, c.over));
+        int16_t buttons = 0, x = 0, y = 0;
+        BackendReadMouse(buttons, x, y);
+        page.shown.clear();
+        PresentIfChanged();
+        ASSERT_FALSE(page.shown.empty());
+        // The arrow's white body, two rows under its tip; the screen itself is black there.
+        const uint8_t* pixel = &page.shown[((at + 2) * screenWidth + at + 1) * 4];
+        EXPECT_EQ(pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255, c.arrow)
+            << "level " << c.level << ", over " << c.over << ", buttons " << c.buttons;
+        EXPECT_EQ(pixel[3], 255);
+        if (c.buttons != 0) {
+            page.queue.push_back(Pointer(at, at, 640, 350, 0, c.over));
+            BackendReadMouse(buttons, x, y);
+        }
+        CloseSurface();
+    }
+    EXPECT_FALSE(page.scriptOver);
+}
+
+}  // namespace
