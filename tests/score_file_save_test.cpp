@@ -4,6 +4,8 @@
 // where the links lead, keeps the file's owner and mode and the bytes after the table, and
 // updates the file in place when a new file could not take its place.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -289,6 +291,25 @@ TEST_F(ScoreFileSave, OnAFullDiskTheTableIsUpdatedInPlace) {
     });
     if (report == "no mount") GTEST_SKIP() << "a small disk cannot be mounted here";
     EXPECT_EQ(report, "");
+}
+
+TEST_F(ScoreFileSave, AFileMountedOnItsOwnIsUpdatedInPlace) {
+    // As a container mounts a player's table: the file itself, where no rename can replace it.
+    fs::create_directory("game");
+    WriteBytes("table.dta", OldTable());
+    WriteBytes("game/scorzant.dta", {});
+    const std::string report = InChild([] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("table.dta", "game/scorzant.dta", nullptr, MS_BIND, nullptr) != 0)
+            return std::string("no mount");
+        fs::current_path("game");
+        PlayAndSave();
+        return std::string();
+    });
+    if (report == "no mount") GTEST_SKIP() << "a file cannot be mounted here";
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(ReadBytes("table.dta"), AfterZed(OldTable()));
+    EXPECT_EQ(Listing("game"), "scorzant.dta");
 }
 
 }  // namespace
