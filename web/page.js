@@ -127,9 +127,9 @@
     push([1, x, y, canvas.width, canvas.height, pointer.buttons, pointer.over ? 1 : 0, 0]);
   }
 
-  // A touch screen has no keys: while the game waits for one (a name for the best scores), a
-  // tap on the canvas puts the focus in a hidden text field, which brings up the screen's
-  // keyboard; what it types goes to the game.
+  // A touch screen has no keys: while the game waits for one (a name for the best scores), the
+  // focus goes to a hidden text field, and a tap on the canvas gives it again, which brings up
+  // the screen's keyboard; what it types goes to the game.
   let keyWanted = false;
   function offerKeyboard(wanted) {
     keyWanted = wanted;
@@ -152,10 +152,15 @@
       if (event.type === 'pointerdown' && state === 'ended') start();
       return;
     }
+    const touch = event.pointerType !== 'mouse';
+    // The screen's keyboard comes up only on a focus given as the finger lifts.
+    if (event.type === 'pointerup' && touch && keyWanted) {
+      keys.blur();
+      keys.focus({preventScroll: true});
+    }
     if (event.type === 'pointerdown') {
-      lastTouch = event.pointerType !== 'mouse';
-      if (lastTouch && keyWanted) keys.focus({preventScroll: true});
-      else canvas.focus({preventScroll: true});
+      lastTouch = touch;
+      if (!(touch && keyWanted)) canvas.focus({preventScroll: true});
       canvas.setPointerCapture(event.pointerId);
       event.preventDefault();
     }
