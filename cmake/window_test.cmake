@@ -11,16 +11,15 @@ if(ZANTEL_TESTS)
 endif()
 
 # Keys in a real window: a key pressed as the window first shows, Escape on the title, the
-# notice's ten seconds; and no display at all. zantel-window-watch reads the window's pixels
-# from the X server to tell when the picture changes.
+# notice's ten seconds; and no display at all. zantel-picture-probe, preloaded into the game,
+# notes when its window is made and each picture shown.
 if(ZANTEL_TESTS)
-  find_package(X11 REQUIRED)
-  add_executable(zantel-window-watch tests/window/window_watch.cpp)
-  target_link_libraries(zantel-window-watch PRIVATE X11::X11 X11::Xext)
+  add_library(zantel-picture-probe MODULE tests/window/picture_probe.cpp)
+  target_link_libraries(zantel-picture-probe PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS})
   add_test(NAME window.keys_session
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/keys_session.sh
       $<TARGET_FILE:zantel> $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe>
-      $<TARGET_FILE:zantel-window-watch> ${CMAKE_BINARY_DIR}/data)
+      $<TARGET_FILE:zantel-picture-probe> ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(window.keys_session PROPERTIES TIMEOUT 200 LABELS window)
   add_test(NAME window.no_display
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/no_display.sh $<TARGET_FILE:zantel>)

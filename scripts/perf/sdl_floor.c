@@ -1,6 +1,7 @@
 /* The floor under zantel's start-up: a program that does only what any SDL game must before
- * its first picture (SDL's video, a window, a renderer, one picture) and nothing of the game,
- * with the same calls and settings as zantel's window. Its lines have the probe's form,
+ * its first picture (SDL's video, a window, one picture) and nothing of the game, with the
+ * same calls and settings as zantel's window: no OpenGL, the picture written into the
+ * window's own pixels. Its lines have the probe's form,
  * milliseconds since ZANTEL_PERF_T0, written to ZANTEL_PERF_LOG.
  *
  * Build: cc -O2 sdl_floor.c -o sdl_floor $(pkg-config --cflags --libs sdl2)
@@ -23,19 +24,19 @@ int main(void) {
     FILE* log = path != NULL ? fopen(path, "a") : stdout;
     if (log == NULL) return 1;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
     Note(log, "sdl-video");
     SDL_Window* window = SDL_CreateWindow("Floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == NULL) return 1;
     Note(log, "window");
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == NULL) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == NULL) return 1;
-    Note(log, "renderer");
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == NULL) return 1;
+    Note(log, "window-surface");
+    /* One picture: every pixel written, as the game's first picture writes them. */
+    SDL_FillRect(surface, NULL, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
     Note(log, "first-picture");
     SDL_Quit();
     return 0;

@@ -10,8 +10,10 @@
 # after that (the title screen) is shown, and it puts an Enter key into the window's queue
 # the moment the window exists. The exec time is bash's $EPOCHREALTIME just before the exec.
 # Then the same with the key sent by xdotool as soon as this script sees the window, which
-# adds the time the script and the X server take to pass it on. First of all, the floor:
-# sdl_floor.c, which makes the same window and renderer and shows one picture, no game.
+# adds the time the script and the X server take to pass it on. Side by side with the floor:
+# sdl_floor.c, which opens the same window the same way and shows one picture, no game. The
+# three kinds of start take turns, round after round, so that the machine's ups and downs
+# fall on all of them alike.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
@@ -83,10 +85,14 @@ for ((i = 1; i <= runs; i++)); do
         export ZANTEL_PERF_T0=$EPOCHREALTIME
         exec "$work/sdl_floor"
     ) || perf_fail "the SDL floor program failed"
+    run "$work/probe-$i.log" 1
+    run "$work/xdotool-$i.log" 0
 done
-summary "the floor: SDL's video, a window, a renderer and one picture, no game" "$work"/floor-*.log
-for ((i = 1; i <= runs; i++)); do run "$work/probe-$i.log" 1; done
-echo "renderer: $(awk '$1 == "renderer" { print $3; exit }' "$work/probe-1.log")"
+summary "the floor: SDL's video, a window, one picture, no game" "$work"/floor-*.log
+renderer=$(awk '$1 == "renderer" { print $3; exit }' "$work/probe-1.log")
+echo "renderer: ${renderer:-none (the window's own pixels)}"
 summary "key waiting in the queue when the window opens" "$work"/probe-*.log
-for ((i = 1; i <= runs; i++)); do run "$work/xdotool-$i.log" 0; done
 summary "key sent by xdotool when the window is seen" "$work"/xdotool-*.log
+floor=$(awk '$1 == "first-picture" { print $2 }' "$work"/floor-*.log | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
+title=$(awk '$1 == "title" { print $2 }' "$work"/probe-*.log | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
+awk -v t="$title" -v f="$floor" 'BEGIN { printf "title on screen / the floor'"'"'s first picture (medians): %.1f / %.1f ms = %.2f\n", t, f, t / f }'

@@ -2,11 +2,18 @@
  * It notes, in milliseconds since ZANTEL_PERF_T0 (a time of day in seconds, as bash's
  * $EPOCHREALTIME gives it just before the exec), when the window is made, when the first
  * picture is shown, when the picture file is opened and when the first picture after that,
- * the title screen, is shown. The lines go to the file ZANTEL_PERF_LOG.
+ * the title screen, is shown. A picture is shown when SDL_UpdateWindowSurface or
+ * SDL_UpdateWindowSurfaceRects returns (the window's own pixels, as the game draws them now)
+ * or SDL_RenderPresent does (builds that drew through a renderer). The lines go to the file
+ * ZANTEL_PERF_LOG.
  *
  * With ZANTEL_PERF_KEY=1 an Enter key is put in the window's event queue as soon as the
  * window exists: the key a player pressed before the game came up, waiting when the notice
  * starts, so the notice ends at its first look at the keyboard.
+ *
+ * With ZANTEL_PERF_PICTURES set to a file name, every picture shown is also noted there, as
+ * "picture T" with T in seconds of the monotonic clock, for input_latency.c to match with
+ * the input it sent.
  *
  * Build: cc -shared -fPIC -O2 startup_probe.c -o startup_probe.so $(pkg-config --cflags sdl2) -ldl
  */
@@ -17,6 +24,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/time.h>
+#include <time.h>
 
 static int pictureFileOpened = 0;
 static int picturesShown = 0;
@@ -67,14 +75,44 @@ SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
     return renderer;
 }
 
-void SDL_RenderPresent(SDL_Renderer* renderer) {
-    void (*real)(SDL_Renderer*) = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
-    real(renderer);
+static void PictureShown(void) {
+    const char* pictures = getenv("ZANTEL_PERF_PICTURES");
+    if (pictures != NULL) {
+        static FILE* log = NULL;
+        if (log == NULL) log = fopen(pictures, "a");
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (log != NULL) {
+            fprintf(log, "picture %.6f\n", (double)now.tv_sec + (double)now.tv_nsec / 1e9);
+            fflush(log);
+        }
+    }
     if (++picturesShown == 1) Note("first-picture", "");
     if (pictureFileOpened && !titleShown) {
         titleShown = 1;
         Note("title", "");
     }
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+    void (*real)(SDL_Renderer*) = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    real(renderer);
+    PictureShown();
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+    int (*real)(SDL_Window*) = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+    const int result = real(window);
+    PictureShown();
+    return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    int (*real)(SDL_Window*, const SDL_Rect*, int) =
+        (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    const int result = real(window, rects, count);
+    PictureShown();
+    return result;
 }
 
 static FILE* OpenNoting(FILE* (*real)(const char*, const char*), const char* path, const char* mode) {

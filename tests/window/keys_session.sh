@@ -5,22 +5,22 @@
 # - Escape on the title, its press and release arriving together, ends the program at once,
 #   with nothing more typed or moved;
 # - left alone, the notice ends when its ten seconds are over, not a poll later.
-# The moments the picture changes are read from the X server by zantel-window-watch, which
-# sends the game nothing.
+# The moments the window is made and each picture shown are noted by zantel-picture-probe,
+# preloaded into the game, which changes nothing of what it does.
 #
-#   keys_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE ZANTEL-WINDOW-WATCH DATA-DIRECTORY
+#   keys_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE PICTURE-PROBE DATA-DIRECTORY
 set -euo pipefail
 # shellcheck source=../../scripts/window-driver.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/window-driver.sh"
 
 if [ $# -ne 5 ]; then
-    echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE ZANTEL-WINDOW-WATCH DATA-DIRECTORY" >&2
+    echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE PICTURE-PROBE DATA-DIRECTORY" >&2
     exit 2
 fi
 zantel=$(realpath -- "$1")
 replay=$(realpath -- "$2")
 probe=$(realpath -- "$3")
-watch=$(realpath -- "$4")
+picture_probe=$(realpath -- "$4")
 data=$(realpath -- "$5")
 
 work=$(mktemp -d)
@@ -56,7 +56,8 @@ cd "$work/game"
 
 # start_game: the game started, and window set as soon as its window is on show.
 start_game() {
-    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" "$zantel" >game.out 2>game.err &
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" LD_PRELOAD="$picture_probe" \
+        ZANTEL_PROBE_LOG="$work/probe.log" "$zantel" >game.out 2>game.err &
     game=$!
     window=
     local deadline=$((SECONDS + 30))
@@ -111,14 +112,26 @@ for try in 1 2 3 4 5; do
 done
 
 # ---- The notice's ten seconds ---------------------------------------------------------
-"$watch" Zantel 40 >"$work/looks" &
-watcher=$!
-sleep 0.2 # the watch is looking before the window comes
+rm -f "$work/probe.log"
 start_game
-wait "$watcher" || fail "the notice did not give way to the title within 40 s: $(cat "$work/looks")"
-late=$(awk '$1 == "notice" { shown = $2 } $1 == "title" { printf "%.3f", $2 - shown - 10 }' "$work/looks")
-# One display frame, and the time the watch takes to read the window.
-awk -v late="$late" 'BEGIN { exit !(late < 0.1) }' ||
+sleep 10.5
+deadline=$((SECONDS + 20))
+# The title: the first picture more than five seconds after the window was made (the notice
+# is shown at once, and again as the window settles).
+title_after() {
+    awk '$1 == "window" && !made { made = $2 } $1 == "picture" && made && $2 > made + 5 { print $2 - made; exit }' \
+        "$work/probe.log"
+}
+until [ -n "$(title_after)" ]; do
+    ((SECONDS < deadline)) || fail "the notice did not give way to the title"
+    sleep 0.1
+done
+# The ten seconds start a moment after the window is made: counted from the window, the
+# lateness is if anything too large. A display frame, the title's own drawing and room for a
+# busy machine are allowed; a look at the keyboard every half second, as before, ended it
+# half a second late.
+late=$(awk -v after="$(title_after)" 'BEGIN { printf "%.3f", after - 10 }')
+awk -v late="$late" 'BEGIN { exit !(late < 0.15) }' ||
     fail "the notice ended $late s after its ten seconds"
 step "left alone, the notice ended ${late} s after its ten seconds"
 stop "$game"
