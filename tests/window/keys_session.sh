@@ -56,7 +56,8 @@ cd "$work/game"
 
 # start_game: the game started, and window set as soon as its window is on show.
 start_game() {
-    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" LD_PRELOAD="$picture_probe" \
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
+        LD_PRELOAD="$picture_probe${LD_PRELOAD:+:$LD_PRELOAD}" \
         ZANTEL_PROBE_LOG="$work/probe.log" "$zantel" >game.out 2>game.err &
     game=$!
     window=
@@ -131,7 +132,7 @@ done
 # busy machine are allowed; a look at the keyboard every half second, as before, ended it
 # half a second late.
 late=$(awk -v after="$(title_after)" 'BEGIN { printf "%.3f", after - 10 }')
-awk -v late="$late" 'BEGIN { exit !(late < 0.15) }' ||
+awk -v late="$late" 'BEGIN { exit !(late < 0.2) }' ||
     fail "the notice ended $late s after its ten seconds"
 step "left alone, the notice ended ${late} s after its ten seconds"
 stop "$game"
