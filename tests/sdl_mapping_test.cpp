@@ -285,3 +285,24 @@ TEST(WindowPicture, ARedrawOfSomeRowsTouchesOnlyTheWindowRowsShowingThem) {
         }
     }
 }
+
+// The notice's ten seconds from its first clock reading end at the start of hundredth
+// h0 + 1001: an idle text screen, waking only when TextScreenWaitMs says, wakes exactly then,
+// whatever the millisecond of that first reading, and no more than twice a second.
+TEST(TextScreenWait, WakesWhenATimedWaitFromTheFirstReadingIsOver) {
+    for (int64_t first = 1700000000000; first < 1700000000000 + 1000; first += 7) {
+        const int64_t due = (first / 10 + 1001) * 10;
+        int64_t now = first;
+        int wakeups = 0;
+        while (now < due) {
+            const int wait = TextScreenWaitMs(now, first);
+            ASSERT_GT(wait, 0);
+            ASSERT_LE(wait, 500);
+            now += wait;
+            ++wakeups;
+        }
+        ASSERT_EQ(now, due) << first;
+        EXPECT_LE(wakeups, 21) << first;
+    }
+    EXPECT_EQ(TextScreenWaitMs(1000, -1), 500);  // the clock not read yet: nothing is timed
+}

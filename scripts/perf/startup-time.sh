@@ -90,9 +90,10 @@ for ((i = 1; i <= runs; i++)); do
 done
 summary "the floor: SDL's video, a window, one picture, no game" "$work"/floor-*.log
 renderer=$(awk '$1 == "renderer" { print $3; exit }' "$work/probe-1.log")
-echo "renderer: ${renderer:-none (the window's own pixels)}"
+[ -n "$renderer" ] || renderer="none, the game draws into the window surface"
+echo "renderer: $renderer"
 summary "key waiting in the queue when the window opens" "$work"/probe-*.log
 summary "key sent by xdotool when the window is seen" "$work"/xdotool-*.log
 floor=$(awk '$1 == "first-picture" { print $2 }' "$work"/floor-*.log | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
 title=$(awk '$1 == "title" { print $2 }' "$work"/probe-*.log | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
-awk -v t="$title" -v f="$floor" 'BEGIN { printf "title on screen / the floor'"'"'s first picture (medians): %.1f / %.1f ms = %.2f\n", t, f, t / f }'
+awk -v t="$title" -v f="$floor" 'BEGIN { printf "title on screen over the floor, medians: %.1f / %.1f ms = %.2f\n", t, f, t / f }'

@@ -20,6 +20,8 @@
 #define _GNU_SOURCE
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -115,13 +117,42 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int 
     return result;
 }
 
-static FILE* OpenNoting(FILE* (*real)(const char*, const char*), const char* path, const char* mode) {
-    FILE* file = real(path, mode);
+static void NoteIfPictureFile(const char* path) {
     const size_t length = strlen(path);
     if (!pictureFileOpened && length >= 10 && strcmp(path + length - 10, "zantel.vmx") == 0) {
         pictureFileOpened = 1;
         Note("picture-file", "");
     }
+}
+
+static FILE* OpenNoting(FILE* (*real)(const char*, const char*), const char* path, const char* mode) {
+    FILE* file = real(path, mode);
+    NoteIfPictureFile(path);
+    return file;
+}
+
+/* The game may open its files with open() as well as with fopen(). */
+static int OpenFileNoting(const char* name, const char* path, int flags, va_list rest) {
+    int (*real)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, name);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(rest, int) : 0;
+    const int file = real(path, flags, mode);
+    NoteIfPictureFile(path);
+    return file;
+}
+
+int open(const char* path, int flags, ...) {
+    va_list rest;
+    va_start(rest, flags);
+    const int file = OpenFileNoting("open", path, flags, rest);
+    va_end(rest);
+    return file;
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list rest;
+    va_start(rest, flags);
+    const int file = OpenFileNoting("open64", path, flags, rest);
+    va_end(rest);
     return file;
 }
 

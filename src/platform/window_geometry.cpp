@@ -100,6 +100,16 @@ void DrawPointerArrow(uint32_t* frame, int x, int y) {
         DrawPointerArrowRow(frame + frameY * screenWidth, frameY, x, y, 0xFFFFFFFFu, 0xFF000000u);
 }
 
+int TextScreenWaitMs(int64_t nowMs, int64_t firstClockMs) {
+    if (firstClockMs < 0 || nowMs < firstClockMs) return 500;
+    // A wait of N hundredths from a reading in hundredth h0 is over at the start of hundredth
+    // h0 + N + 1 (the elapsed time must be more than N): with N a multiple of 50, those starts.
+    const int64_t first = (firstClockMs / 10 + 1) * 10;
+    if (nowMs < first) return static_cast<int>(first - nowMs);
+    const int64_t next = first + ((nowMs - first) / 500 + 1) * 500;
+    return static_cast<int>(next - nowMs);
+}
+
 std::string ScreenshotName(int number) {
     char name[32];
     std::snprintf(name, sizeof name, "zantel-%04d.png", number);

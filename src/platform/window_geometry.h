@@ -68,6 +68,14 @@ void DrawPointerArrow(uint32_t* frame, int x, int y);
 // given the arrow's white and black.
 void DrawPointerArrowRow(uint32_t* row, int frameY, int x, int y, uint32_t white, uint32_t black);
 
+// How long an idle poll on the text screen may sleep, in milliseconds, nowMs being the time
+// of day and firstClockMs the time of the screen's first clock reading (both in ms since
+// the epoch; firstClockMs < 0 when the clock has not been read). The game reads the clock in
+// hundredths and times its waits from a reading, in half seconds: the poll wakes at the first
+// hundredth after each half second counted from that reading, when such a wait is due, and
+// only then, twice a second.
+int TextScreenWaitMs(int64_t nowMs, int64_t firstClockMs);
+
 // Screenshots are numbered zantel-0001.png, zantel-0002.png, ...: the first free number in
 // the directory.
 std::string ScreenshotName(int number);

@@ -107,9 +107,13 @@ for try in 1 2 3 4 5; do
     "$probe" same "$shot" "$work/reference/title.png" 2>"$work/probe.err" ||
         fail "start $try: the key pressed as the window showed was lost: $(cat "$work/probe.err")"
     # ---- Escape on the title, press and release together --------------------------------
+    # Before, the game then waited for any other event, for ever. Its exit itself may take a
+    # while on a busy machine (and in the sanitizers' build, which checks for leaks at exit).
+    sent=$(date +%s%N)
     xdotool key --delay 0 Escape
-    ends_within 1 || fail "start $try: Escape on the title left the game waiting for more input"
-    step "start $try: the key pressed as the window showed ended the notice; Escape on the title ended the game"
+    ends_within 5 || fail "start $try: Escape on the title left the game waiting for more input"
+    step "start $try: the key pressed as the window showed ended the notice; Escape on the title ended" \
+        "the game in $((($(date +%s%N) - sent) / 1000000)) ms"
 done
 
 # ---- The notice's ten seconds ---------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "frame/frame.h"  // quitRequested: the game is ending
 #include "platform/backend.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/window_geometry.h"
 
 int16_t pointerScreenX = 0, pointerScreenY = 0;
 bool pointerInWindow = false;
@@ -25,13 +26,14 @@ static constexpr uint32_t graphicsIdleWaitMs = 1000;
 // While the game watches the mouse, a change wakes its reading at once.
 static constexpr uint64_t staleChangeMs = 3 * graphicsIdleWaitMs;
 
-// Before graphics the game times the notice by the clock, which it reads in hundredths of a
-// second: an idle key poll there sleeps only until the clock's next hundredth, so the wait
-// ends when due rather than at a later look at the keyboard.
-static int TextIdleWaitMs() {
+// Before graphics the game times the notice by the clock, from a first reading: an idle key
+// poll there sleeps until the next moment such a wait can be over (TextScreenWaitMs), so the
+// wait ends when due rather than at a later look at the keyboard.
+static int64_t textFirstClockMs = -1;  // the text screen's first clock reading, -1: none yet
+
+static int64_t MillisecondsNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-    return static_cast<int>(10 - milliseconds % 10);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
 }
 
 // The keys delivered when the last wait began. A key taken since then may have changed what
@@ -176,7 +178,7 @@ static void Poll(bool news, bool waitForEvent) {
     SDL_Event event;
     const int wait = waitForEvent  ? -1
                      : surfaceOpen ? static_cast<int>(graphicsIdleWaitMs)
-                                   : TextIdleWaitMs();
+                                   : TextScreenWaitMs(MillisecondsNow(), textFirstClockMs);
     if (SDL_WaitEventTimeout(&event, wait) != 0) {
         HandleEvent(event);
         TakeEvents();
@@ -234,12 +236,14 @@ void BackendOpenSurface() {
     EnsureWindow();
     // Graphics start with a fresh mouse driver: nothing clicked before counts.
     mouseChanges.clear();
+    textFirstClockMs = -1;
     InvalidatePicture();
 }
 
 void BackendCloseSurface() {
     DestroyWindow();
     mouseChanges.clear();
+    textFirstClockMs = -1;
     heldButtons = 0;
     pointerInWindow = false;
 }
@@ -247,6 +251,9 @@ void BackendCloseSurface() {
 ClockReading BackendReadClock() {
     EnsureWindow();
     const auto now = std::chrono::system_clock::now();
+    if (!surfaceOpen && textFirstClockMs < 0)
+        textFirstClockMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
