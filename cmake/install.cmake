@@ -1,44 +1,94 @@
-# Installing for players: `cmake --install build --prefix P` gives
-#   P/bin/zantel                 the launcher, the command players run
-#   P/libexec/zantel/zantel      the game itself
-#   P/share/zantel/              the picture and rules files
-#   P/share/applications/zantel.desktop and P/share/icons/hicolor/*/apps/zantel.png
-# The launcher finds the rest relative to its own place, so any prefix works, and runs the
-# game in the player's own data directory (see packaging/zantel.sh.in).
+# Installing for players, in one of two layouts made from the same build:
+# - `cmake --install build --prefix P`, a player's own or a local installation:
+#     P/bin/zantel                  the launcher, the command players run
+#     P/libexec/zantel/zantel       the game itself
+#     P/share/zantel/               the picture and rules files
+# - the Debian package (`cpack -G DEB`, see package.cmake), installing only the component
+#   "debian", under /usr as Debian keeps games:
+#     /usr/games/zantel, /usr/lib/games/zantel/zantel, /usr/share/games/zantel/
+# Both also get the desktop entry, the icons, the AppStream metadata and the manual pages in
+# English and French. The launcher finds the rest relative to its own place, so any prefix
+# works, and runs the game in the player's own data directory (see packaging/zantel.sh.in).
 include(GNUInstallDirs)
+# Directories made by the installation are open to everyone to read, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(ZANTEL_GAME_DIR ${CMAKE_INSTALL_LIBEXECDIR}/zantel)
-set(ZANTEL_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/zantel)
 set(ZANTEL_DATA_FILES zantel.vmx reglzant.dta)
+# The metadata's own name for the game, and the day this version was made (for the metadata's
+# release and the manual pages), changed with the version.
+set(ZANTEL_APP_ID io.github.zantel.Zantel)
+set(ZANTEL_RELEASE_DATE 2026-12-17)
 
-# The launcher's paths to the game and the data, relative to the bin directory. The install
-# directories are relative to the prefix unless given absolute, and then stay absolute.
-function(zantel_path_from_bin destination result)
+# The manual pages and the metadata are the same in both layouts.
+set(ZANTEL_MAN_DATE ${ZANTEL_RELEASE_DATE})
+set(ZANTEL_INSTALL_FILES ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/zantel.metainfo.xml.in
+  ${ZANTEL_INSTALL_FILES}/${ZANTEL_APP_ID}.metainfo.xml @ONLY)
+set(ZANTEL_MAN_PAGES)
+foreach(language en fr)
+  set(page_source ${CMAKE_SOURCE_DIR}/packaging/man/zantel.6.in)
+  if(NOT language STREQUAL "en")
+    set(page_source ${CMAKE_SOURCE_DIR}/packaging/man/zantel.${language}.6.in)
+  endif()
+  configure_file(${page_source} ${ZANTEL_INSTALL_FILES}/man/${language}/zantel.6 @ONLY)
+  # gzip -n keeps no name or date, so the same sources give the same package.
+  add_custom_command(OUTPUT ${ZANTEL_INSTALL_FILES}/man/${language}/zantel.6.gz
+    COMMAND gzip -9 -n -f -k ${ZANTEL_INSTALL_FILES}/man/${language}/zantel.6
+    DEPENDS ${ZANTEL_INSTALL_FILES}/man/${language}/zantel.6
+    COMMENT "Compressing the ${language} manual page")
+  list(APPEND ZANTEL_MAN_PAGES ${ZANTEL_INSTALL_FILES}/man/${language}/zantel.6.gz)
+endforeach()
+add_custom_target(zantel-man-pages ALL DEPENDS ${ZANTEL_MAN_PAGES})
+
+# The launcher's path to a directory, relative to the bin directory. The install directories
+# are relative to the prefix unless given absolute, and then stay absolute.
+function(zantel_path_from_bin bindir destination result)
   if(IS_ABSOLUTE "${destination}")
     set(${result} "${destination}" PARENT_SCOPE)
     return()
   endif()
-  if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+  if(IS_ABSOLUTE "${bindir}")
     message(FATAL_ERROR "An absolute CMAKE_INSTALL_BINDIR needs absolute libexec and data directories")
   endif()
-  file(RELATIVE_PATH relative "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${destination}")
+  file(RELATIVE_PATH relative "/prefix/${bindir}" "/prefix/${destination}")
   set(${result} "${relative}" PARENT_SCOPE)
 endfunction()
-zantel_path_from_bin("${ZANTEL_GAME_DIR}/zantel" ZANTEL_BIN_TO_GAME)
-zantel_path_from_bin("${ZANTEL_SHARE_DIR}" ZANTEL_BIN_TO_DATA)
-string(REPLACE ";" " " ZANTEL_DATA_FILE_NAMES "${ZANTEL_DATA_FILES}")
-configure_file(${CMAKE_SOURCE_DIR}/packaging/zantel.sh.in ${CMAKE_BINARY_DIR}/packaging/zantel @ONLY)
 
-install(TARGETS zantel RUNTIME DESTINATION ${ZANTEL_GAME_DIR})
-install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/zantel DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(data_file ${ZANTEL_DATA_FILES})
-  install(FILES ${CMAKE_BINARY_DIR}/data/${data_file} DESTINATION ${ZANTEL_SHARE_DIR})
-endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/zantel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 64 256)
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/${size}/zantel.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
+# zantel_install(LAYOUT BINDIR GAMEDIR SHAREDIR [INSTALL OPTIONS...]): every file of one layout.
+function(zantel_install layout bindir gamedir sharedir)
+  set(options ${ARGN})
+  zantel_path_from_bin("${bindir}" "${gamedir}/zantel" ZANTEL_BIN_TO_GAME)
+  zantel_path_from_bin("${bindir}" "${sharedir}" ZANTEL_BIN_TO_DATA)
+  string(REPLACE ";" " " ZANTEL_DATA_FILE_NAMES "${ZANTEL_DATA_FILES}")
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/zantel.sh.in ${ZANTEL_INSTALL_FILES}/${layout}/zantel @ONLY)
+
+  install(TARGETS zantel RUNTIME DESTINATION ${gamedir} ${options})
+  install(PROGRAMS ${ZANTEL_INSTALL_FILES}/${layout}/zantel DESTINATION ${bindir} ${options})
+  foreach(data_file ${ZANTEL_DATA_FILES})
+    install(FILES ${CMAKE_BINARY_DIR}/data/${data_file} DESTINATION ${sharedir} ${options})
+  endforeach()
+  set(datadir ${CMAKE_INSTALL_DATADIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zantel.desktop DESTINATION ${datadir}/applications ${options})
+  foreach(size 64 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/${size}/zantel.png
+      DESTINATION ${datadir}/icons/hicolor/${size}x${size}/apps ${options})
+  endforeach()
+  install(FILES ${ZANTEL_INSTALL_FILES}/${ZANTEL_APP_ID}.metainfo.xml DESTINATION ${datadir}/metainfo ${options})
+  install(FILES ${ZANTEL_INSTALL_FILES}/man/en/zantel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 ${options})
+  install(FILES ${ZANTEL_INSTALL_FILES}/man/fr/zantel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man6 ${options})
+endfunction()
+
+zantel_install(player ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_LIBEXECDIR}/zantel ${CMAKE_INSTALL_DATADIR}/zantel)
+zantel_install(debian games lib/games/zantel share/games/zantel COMPONENT debian EXCLUDE_FROM_ALL)
+# Debian wants the licence and the changelog of every package beside it.
+add_custom_command(OUTPUT ${ZANTEL_INSTALL_FILES}/changelog.gz
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${ZANTEL_INSTALL_FILES}/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(zantel-changelog ALL DEPENDS ${ZANTEL_INSTALL_FILES}/changelog.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${ZANTEL_INSTALL_FILES}/changelog.gz
+  DESTINATION share/doc/zantel COMPONENT debian EXCLUDE_FROM_ALL)
 
 if(ZANTEL_TESTS)
   # Installs this build into a scratch prefix and checks the launcher's work with a stand-in

@@ -7,3 +7,37 @@ if(ZANTEL_TESTS)
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/options/check-options.sh $<TARGET_FILE:zantel> ${PROJECT_VERSION})
   set_tests_properties(options.command_line PROPERTIES TIMEOUT 60)
 endif()
+
+# The Debian package: `cpack -G DEB` in the build directory makes zantel_VERSION_ARCH.deb from
+# the component "debian" (install.cmake), with the libraries it needs found by dpkg-shlibdeps.
+set(CPACK_PACKAGE_NAME zantel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puzzle game: continue the hanging ropes")
+# The same maintainer as in packaging/changelog.
+set(CPACK_PACKAGE_CONTACT "The Zantel developers <zantel@users.noreply.invalid>")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL debian)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zantel is a puzzle game in French. Drag pieces of rope with the mouse onto a
+board of 5 x 10 cells so that each piece continues the ropes above and below
+it; two full top rows slide away and score.
+.
+The window can be resized and put in full screen, with a sharp 4:3 picture or
+square pixels. Each player keeps their own best scores.")
+include(CPack)
+
+if(ZANTEL_TESTS AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  # Makes the package from this build and checks it; installs and removes it where the machine
+  # allows (see the script). Only a release build is packaged.
+  add_test(NAME package.debian
+    COMMAND sh ${CMAKE_SOURCE_DIR}/packaging/check-package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+  set_tests_properties(package.debian PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS package)
+endif()

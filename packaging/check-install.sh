@@ -116,6 +116,13 @@ check "the desktop entry is installed" [ -f "$prefix/share/applications/zantel.d
 for size in 64 256; do
     check "the ${size}px icon is installed" [ -f "$prefix/share/icons/hicolor/${size}x$size/apps/zantel.png" ]
 done
+check "the AppStream metadata is installed" [ -f "$prefix/share/metainfo/io.github.zantel.Zantel.metainfo.xml" ]
+for page in man6 fr/man6; do
+    check "the manual page $page/zantel.6.gz is installed" [ -f "$prefix/share/man/$page/zantel.6.gz" ]
+done
+for place in games lib/games share/games share/doc/zantel; do
+    check "nothing of the Debian package's layout is installed ($place)" [ ! -e "$prefix/$place" ]
+done
 if command -v desktop-file-validate >/dev/null 2>&1; then
     check "the desktop entry is valid" desktop-file-validate "$prefix/share/applications/zantel.desktop"
 fi

@@ -4,8 +4,10 @@ set -euo pipefail
 
 # Building the game, its tests and benchmarks.
 ZANTEL_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev zlib1g-dev libx11-dev libgtest-dev libbenchmark-dev)
-# Running the window tests on a machine without a screen, and the fuzzers (clang's libFuzzer).
-ZANTEL_TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev)
+# Running the window tests on a machine without a screen, the fuzzers (clang's libFuzzer), and
+# making and checking the Debian package.
+ZANTEL_TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev
+    dpkg-dev file appstream man-db lintian desktop-file-utils)
 # Building the browser version (scripts/build-web.sh) and serving it.
 ZANTEL_WEB_PACKAGES=(emscripten python3)
 
