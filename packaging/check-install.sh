@@ -7,7 +7,8 @@
 #                                      on, symbolic links, failures
 #   check-install.sh BUILD window    - the installed game itself in a virtual X display:
 #                                      Escape on the notice ends it with status 0 and a fresh
-#                                      score file in the player's directory
+#                                      score file in the player's directory; the window's
+#                                      settings kept, and options held for one run
 # Exit status 0 when everything holds, 77 when the window check cannot run here, 1 otherwise.
 set -eu
 
@@ -66,41 +67,91 @@ if [ "$mode" = window ]; then
     DISPLAY=:$(cat "$scratch/display")
     export DISPLAY
 
-    env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$launcher" \
-        >"$scratch/game.out" 2>&1 &
-    game=$!
-    tries=0
-    window=
-    until window=$(xdotool search --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ]; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 300 ] || ! kill -0 "$game" 2>/dev/null; then
-            cat "$scratch/game.out" >&2
-            echo "FAIL: the installed game showed no window" >&2
-            exit 1
-        fi
-        sleep 0.1
-    done
-    # A key ends the notice and stays waiting; Escape on the title screen then ends the game.
-    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
-    tries=0
-    while kill -0 "$game" 2>/dev/null; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 300 ]; then
-            echo "FAIL: the installed game did not end on Escape" >&2
-            exit 1
-        fi
-        [ $((tries % 10)) -eq 1 ] && xdotool key --clearmodifiers Escape 2>/dev/null
-        sleep 0.1
-    done
-    status=0
-    wait "$game" || status=$?
-    game=
+    # play [ACTION [ARGUMENT...]]: starts the installed game with the arguments, does ACTION
+    # once its window shows (key:KEY presses a key, size:WIDTHxHEIGHT resizes the window, -
+    # nothing), then presses Escape until the game ends; its exit status in $status.
+    play() {
+        action=${1:--}
+        [ $# -eq 0 ] || shift
+        env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+            "$launcher" "$@" >"$scratch/game.out" 2>&1 &
+        game=$!
+        tries=0
+        window=
+        until window=$(xdotool search --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ]; do
+            tries=$((tries + 1))
+            if [ "$tries" -gt 300 ] || ! kill -0 "$game" 2>/dev/null; then
+                cat "$scratch/game.out" >&2
+                echo "FAIL: the installed game showed no window" >&2
+                exit 1
+            fi
+            sleep 0.1
+        done
+        timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
+        case $action in
+        key:*) xdotool key --clearmodifiers "${action#key:}" 2>/dev/null ;;
+        size:*)
+            size=${action#size:}
+            xdotool windowsize "$window" "${size%x*}" "${size#*x}" 2>/dev/null
+            sleep 0.5
+            ;;
+        esac
+        # A key ends the notice and stays waiting; Escape on the title screen then ends the game.
+        tries=0
+        while kill -0 "$game" 2>/dev/null; do
+            tries=$((tries + 1))
+            if [ "$tries" -gt 300 ]; then
+                echo "FAIL: the installed game did not end on Escape" >&2
+                exit 1
+            fi
+            [ $((tries % 10)) -eq 1 ] && xdotool key --clearmodifiers Escape 2>/dev/null
+            sleep 0.1
+        done
+        status=0
+        wait "$game" || status=$?
+        game=
+    }
+    settings="$home/.config/zantel/zantel.conf"
+    setting() { sed -n "s/^$1=//p" "$settings" 2>/dev/null; }  # setting KEY: its value in the file
+
+    play
     check "the game ends with status 0 (it said: $(cat "$scratch/game.out"))" [ "$status" -eq 0 ]
     playerdir="$home/.local/share/zantel"
     check "the game made its score file in the player's directory" [ -f "$playerdir/scorzant.dta" ]
     check "the score file holds the ten default slots" \
         [ "$(wc -c <"$playerdir/scorzant.dta" 2>/dev/null || echo 0)" -eq 130 ]
     check "the pictures were copied for the game" same "$shared/zantel.vmx" "$playerdir/zantel.vmx"
+    check "the window's settings were kept in ~/.config/zantel/zantel.conf" [ -f "$settings" ]
+    check "... as a window" [ "$(setting fullscreen)" = false ]
+    check "... with the 4:3 picture" [ "$(setting square-pixels)" = false ]
+    check "... and no size, the window having kept the one it chose" [ -z "$(setting width)" ]
+
+    # The options hold for one run: left as they were, they are not remembered.
+    play - --square-pixels
+    check "a run with --square-pixels ends with status 0 (it said: $(cat "$scratch/game.out"))" [ "$status" -eq 0 ]
+    check "... and leaves square pixels unremembered" [ "$(setting square-pixels)" = false ]
+    # What the player changes is remembered.
+    play key:F11
+    check "a run with F11 pressed ends with status 0" [ "$status" -eq 0 ]
+    check "... and square pixels are remembered" [ "$(setting square-pixels)" = true ]
+    play size:700x500
+    check "a run with the window resized ends with status 0" [ "$status" -eq 0 ]
+    check "... and its size is remembered (the file says: $(cat "$settings"))" \
+        [ "$(setting width)x$(setting height)" = 700x500 ]
+    check "... and square pixels still" [ "$(setting square-pixels)" = true ]
+
+    # A damaged settings file, or a FIFO in its place, never stops the game.
+    head -c 3000 "$shared/zantel.vmx" >"$settings"
+    play
+    check "a run with a damaged settings file ends with status 0 (it said: $(cat "$scratch/game.out"))" \
+        [ "$status" -eq 0 ]
+    check "... and the file is good again" [ "$(setting fullscreen)" = false ]
+    rm -f -- "$settings"
+    mkfifo -- "$settings"
+    play
+    check "a run with a FIFO for settings ends with status 0 (it said: $(cat "$scratch/game.out"))" \
+        [ "$status" -eq 0 ]
+    check "... and the FIFO is left alone" [ -p "$settings" ]
     [ "$failures" -eq 0 ] || exit 1
     echo "install.window: the installed game started and ended cleanly"
     exit 0
