@@ -46,6 +46,13 @@ check() {  # check DESCRIPTION COMMAND...
 }
 field() { dpkg-deb --field "$package" "$1"; }
 has_line() { grep -qxF -- "$2" "$1"; }
+depends_on() { echo "$depends" | grep -q "\\b$1 (>= "; }  # depends_on PACKAGE: with a version
+stripped() { file -b "$1" | grep -q ', stripped'; }
+answers_help() { env -u DISPLAY HOME="$scratch/home" "$1" --help | grep -q -- --fullscreen; }
+unknown_to_dpkg() {
+    status=$(dpkg-query -W -f='${db:Status-Status}' zantel 2>/dev/null || true)
+    [ -z "$status" ] || [ "$status" = not-installed ]
+}
 
 # ---- Building it ---------------------------------------------------------------------------
 arch=$(dpkg --print-architecture)
@@ -69,7 +76,7 @@ check "Section is games" [ "$(field Section)" = games ]
 check "a Maintainer is named" [ -n "$(field Maintainer)" ]
 depends=$(field Depends)
 for library in libc6 libsdl2-2.0-0 zlib1g; do
-    check "Depends names $library (it says: $depends)" sh -c 'echo "$1" | grep -q "\\b$2 (>= "' - "$depends" "$library"
+    check "Depends names $library (it says: $depends)" depends_on "$library"
 done
 check "the description has a summary and a long text" [ "$(field Description | wc -l)" -gt 3 ]
 check "the long text does not repeat the summary" \
@@ -99,7 +106,7 @@ check "nothing lies outside /usr/games, /usr/lib/games/zantel and /usr/share" \
 
 root="$scratch/root"
 dpkg-deb --extract "$package" "$root"
-check "the game is stripped" sh -c 'file -b "$1" | grep -q ", stripped"' - "$root/usr/lib/games/zantel/zantel"
+check "the game is stripped" stripped "$root/usr/lib/games/zantel/zantel"
 check "the shipped pictures are the built ones" cmp -s "$build/data/zantel.vmx" "$root/usr/share/games/zantel/zantel.vmx"
 check "the metadata passes appstreamcli" appstreamcli validate --no-net --strict \
     "$root/usr/share/metainfo/io.github.zantel.Zantel.metainfo.xml"
@@ -150,7 +157,7 @@ if [ -z "$why_not" ]; then
     dpkg-query -L zantel >"$scratch/files"
     check "/usr/games/zantel --version answers" \
         [ "$(env -u DISPLAY HOME="$scratch/home" /usr/games/zantel --version)" = "zantel $version" ]
-    check "/usr/games/zantel --help answers" sh -c 'env -u DISPLAY HOME="$1" /usr/games/zantel --help | grep -q -- --fullscreen' - "$scratch/home"
+    check "/usr/games/zantel --help answers" answers_help /usr/games/zantel
     check "the manual page is found by name" sh -c 'man -w zantel | grep -qx /usr/share/man/man6/zantel.6.gz'
     check "the French one too" sh -c 'man -w -L fr zantel | grep -qx /usr/share/man/fr/man6/zantel.6.gz'
 
@@ -161,8 +168,7 @@ if [ -z "$why_not" ]; then
         exit 1
     fi
     installed=
-    status=$(dpkg-query -W -f='${db:Status-Status}' zantel 2>/dev/null || true)
-    check "dpkg no longer knows zantel (it says: $status)" sh -c '[ -z "$1" ] || [ "$1" = not-installed ]' - "$status"
+    check "dpkg no longer knows zantel" unknown_to_dpkg
     # Every file and every directory of the package's own is gone; shared ones like
     # /usr/share/man stay.
     left=$(while read -r path; do
