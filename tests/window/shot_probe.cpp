@@ -1,15 +1,19 @@
-// zantel-shot-probe: reads the screenshots that the game writes on F12, for the window test.
+// zantel-shot-probe: reads screenshots of the game (the F12 screenshots of the window test, the
+// canvas screenshots of the browser test) and compares them with screens drawn here.
+//
+// A SHOT may also be the screen enlarged a whole number of times, each pixel a square block.
 //
 //   zantel-shot-probe same SHOT REFERENCE [X1 Y1 X2 Y2]
 //       the two pictures agree on the rectangle (default: the whole screen)
 //   zantel-shot-probe field SHOT score=N tops=CCCCC board=CELLS [drawn="C,R,P ..."] [result=K]
-//                           [held=X,Y] [bar=REFERENCE]
+//                           [held=X,Y] [pointer=X,Y] [bar=REFERENCE]
 //       everything below the menu bar is the play screen of that game, drawn by the game's own
 //       drawing code: the board drawn whole as CELLS, then the pieces of drawn= put on it one by
 //       one in that order (as drops draw them), the next piece read from the shot, and the
 //       status panel; result=K adds picture K of the game-over screen; held=X,Y adds the
-//       next piece as dragged, its top-left corner at (X, Y); bar= compares the menu bar with
-//       a reference. Prints the next piece's letter. Reads zantel.vmx from the working
+//       next piece as dragged, its top-left corner at (X, Y); pointer=X,Y adds our arrow with
+//       its tip at (X, Y), as the page draws it over the screen; bar= compares the menu bar
+//       with a reference. Prints the next piece's letter. Reads zantel.vmx from the working
 //       directory.
 //
 // Board letters, one per cell, row by row from the top left: '.' empty, '1' and '2' straight
@@ -29,6 +33,7 @@
 #include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/png_writer.h"
+#include "platform/window_geometry.h"
 #include "png_reader.h"
 #include "render/render.h"
 #include "screens/screens.h"
@@ -49,15 +54,34 @@ constexpr Rect menuBar = {0, 0, screenWidth - 1, 17};
     std::exit(2);
 }
 
-// A screenshot as 0xAARRGGBB pixels; it must be the 640 x 350 screen.
+// A screenshot as 0xAARRGGBB pixels: the 640 x 350 screen, or the screen enlarged a whole
+// number of times both ways (a page at a device pixel ratio of 2, say), where every screen
+// pixel must then be a square block of one colour: a blurred or shifted enlargement fails.
 Frame LoadShot(const std::string& path) {
     PngImage image;
     std::string error;
     if (!ReadPng(path, image, error)) Usage("cannot read " + path + ": " + error);
-    if (image.width != screenWidth || image.height != screenHeight)
+    const int scale = image.width / screenWidth;
+    if (scale < 1 || image.width != screenWidth * scale || image.height != screenHeight * scale)
         Usage(path + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-              ", not the screen");
-    return image.pixels;
+              ", not the screen nor a whole enlargement of it");
+    if (scale == 1) return image.pixels;
+    Frame frame(screenWidth * screenHeight);
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x) {
+            const uint32_t colour = image.pixels[(y * scale) * image.width + x * scale];
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx)
+                    if (image.pixels[(y * scale + dy) * image.width + x * scale + dx] != colour) {
+                        std::fprintf(
+                            stderr,
+                            "%s: screen pixel (%d, %d) is not one colour in the %d x %d enlargement\n",
+                            path.c_str(), x, y, scale, scale);
+                        std::exit(1);
+                    }
+            frame[y * screenWidth + x] = colour;
+        }
+    return frame;
 }
 
 void SaveFrame(const Frame& frame, const std::string& path) {
@@ -166,6 +190,11 @@ std::string Option(const std::vector<std::string>& options, const std::string& k
     return value;
 }
 
+bool ScreenPosition(const std::string& text, int& x, int& y) {
+    return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2 && x >= 0 && x < screenWidth && y >= 0 &&
+           y < screenHeight;
+}
+
 void PutCells(const std::string& cells) {
     for (size_t i = 0; i < cells.size(); ++i)
         if (!PieceOf(cells[i], boardCells[i])) Usage(std::string("unknown board letter '") + cells[i] + "'");
@@ -182,10 +211,11 @@ int Field(const std::string& shotPath, const std::vector<std::string>& options) 
     const std::string result = Option(options, "result", false);
     const std::string bar = Option(options, "bar", false);
     const std::string held = Option(options, "held", false);
-    int heldX = -1, heldY = -1;
-    if (!held.empty() && (std::sscanf(held.c_str(), "%d,%d", &heldX, &heldY) != 2 || heldX < 0 ||
-                          heldX >= screenWidth || heldY < 0 || heldY >= screenHeight))
-        Usage("held= needs X,Y on the screen");
+    const std::string pointer = Option(options, "pointer", false);
+    int heldX = -1, heldY = -1, pointerX = -1, pointerY = -1;
+    if (!held.empty() && !ScreenPosition(held, heldX, heldY)) Usage("held= needs X,Y on the screen");
+    if (!pointer.empty() && !ScreenPosition(pointer, pointerX, pointerY))
+        Usage("pointer= needs X,Y on the screen");
     if (board.size() != 50) Usage("board= needs 50 cells");
     if (tops.size() != 5 || tops.find_first_not_of("12") != std::string::npos)
         Usage("tops= needs 5 colours 1 or 2");
@@ -227,7 +257,8 @@ int Field(const std::string& shotPath, const std::vector<std::string>& options) 
     if (!result.empty()) PasteImage(460, 260, pictures[result[0] - '0'].data());
     if (!held.empty()) DrawPiece(static_cast<int16_t>(heldX), static_cast<int16_t>(heldY), nextPiece);
 
-    const Frame expected = ScreenFrame();
+    Frame expected = ScreenFrame();
+    if (!pointer.empty()) DrawPointerArrow(expected.data(), pointerX, pointerY);
     if (!Agree(shot, expected, workArea, shotPath)) {
         SaveFrame(expected, shotPath + ".expected.png");
         return 1;
