@@ -4,10 +4,10 @@ set -euo pipefail
 
 # Building the game, its tests and benchmarks.
 ZANTEL_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev zlib1g-dev libx11-dev libgtest-dev libbenchmark-dev)
-# Running the window tests on a machine without a screen, the fuzzers (clang's libFuzzer), and
-# making and checking the Debian package.
+# Running the window tests on a machine without a screen, the fuzzers (clang's libFuzzer),
+# making and checking the Debian package, and the browser test (Chromium driven from Node.js).
 ZANTEL_TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev
-    dpkg-dev file appstream man-db lintian desktop-file-utils)
+    dpkg-dev file appstream man-db lintian desktop-file-utils chromium nodejs)
 # Building the browser version (scripts/build-web.sh) and serving it.
 ZANTEL_WEB_PACKAGES=(emscripten python3)
 
@@ -46,6 +46,26 @@ install_missing_packages() {
     local apt=(apt-get -o DPkg::Lock::Timeout=300 -y -q)
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install "${missing[@]}"
+}
+
+# install_browser_test_tools: puppeteer-core, pinned in tests/browser/package-lock.json, with
+# `npm ci`, again only when the lock file has changed since the last install. It drives the
+# Debian Chromium installed above and downloads no browser. Without the registry the browser
+# test is skipped, except in CI, where it must run.
+install_browser_test_tools() {
+    local dir=tests/browser
+    local stamp=$dir/node_modules/.zantel-package-lock.json
+    cmp -s "$dir/package-lock.json" "$stamp" && return 0
+    # Debian's nodejs comes without npm; a Node.js from elsewhere brings its own.
+    command -v npm >/dev/null || install_missing_packages npm
+    say "installation de puppeteer-core / installing puppeteer-core (npm ci)"
+    if (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error); then
+        cp "$dir/package-lock.json" "$stamp"
+    elif [ "${CI:-}" = "true" ]; then
+        return 1
+    else
+        say "npm ci a échoué : le test dans le navigateur sera sauté / npm ci failed: the browser test will be skipped"
+    fi
 }
 
 # configure_zantel: a release build in build/, warnings as errors in CI.

@@ -1,0 +1,223 @@
+// What the browser test and the page's measurements share: the site served on 127.0.0.1,
+// Debian's Chromium started headless through puppeteer-core, the page opened at 1:1 and the
+// game's screen taken from the canvas as a 640 x 350 PNG.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+
+const screenWidth = 640;
+const screenHeight = 350;
+
+// Exit status that ctest counts as skipped (SKIP_RETURN_CODE): the site or the browser is
+// missing on a developer's machine. In CI the same lack is a failure.
+const skipStatus = 77;
+function missing(what) {
+  if (process.env.CI === 'true') {
+    console.error(`FAIL: ${what}`);
+    process.exit(1);
+  }
+  console.error(`SKIP: ${what}`);
+  process.exit(skipStatus);
+}
+
+function loadPuppeteer() {
+  try {
+    return require('puppeteer-core');
+  } catch (error) {
+    missing(`puppeteer-core is not installed (npm ci in tests/browser): ${error.message}`);
+  }
+}
+
+function chromiumPath() {
+  const candidate = process.env.ZANTEL_CHROMIUM || '/usr/bin/chromium';
+  if (!fs.existsSync(candidate)) missing(`no Chromium at ${candidate} (the build scripts install it)`);
+  return candidate;
+}
+
+function checkSite(site) {
+  for (const file of ['index.html', 'page.js', 'zantel.js', 'zantel.wasm', 'zantel.vmx'])
+    if (!fs.existsSync(path.join(site, file)))
+      missing(`the site in ${site} has no ${file} (scripts/build-web.sh builds it)`);
+}
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+// A blank page of the site's origin, where the test reaches the origin's storage before the
+// game starts. It is not one of the site's files.
+const blankPath = '/.blank.html';
+
+// serveSite(SITE, {without}): the folder as any static host serves it, on a free port of
+// 127.0.0.1; the files named in `without` answer 404, as if they had not been published.
+// Resolves to {origin, close(), requests}: every path asked for, in order, with its bytes.
+function serveSite(site, { without = [] } = {}) {
+  const root = path.resolve(site);
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const urlPath = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    if (urlPath === blankPath) {
+      response.writeHead(200, { 'Content-Type': contentTypes['.html'], 'Cache-Control': 'no-store' });
+      response.end('<!doctype html><title>blank</title><link rel="icon" href="data:,">');
+      return;
+    }
+    let file = path.join(root, path.normalize(urlPath));
+    if (urlPath.endsWith('/')) file = path.join(file, 'index.html');
+    const hidden = without.includes(path.relative(root, file));
+    if (!file.startsWith(root + path.sep) || hidden || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      requests.push({ path: urlPath, status: 404, bytes: 0 });
+      response.writeHead(404, { 'Content-Type': contentTypes['.txt'] });
+      response.end('not found');
+      return;
+    }
+    const body = fs.readFileSync(file);
+    requests.push({ path: urlPath, status: 200, bytes: body.length, file });
+    response.writeHead(200, {
+      'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': body.length,
+      'Cache-Control': 'no-store',
+    });
+    response.end(body);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      resolve({
+        origin: `http://127.0.0.1:${port}`,
+        requests,
+        close: () => new Promise((done) => server.close(done)),
+      });
+    });
+  });
+}
+
+// Chromium with a profile of its own: a fresh one unless `profile` names one to keep (the
+// reload that must find IndexedDB again uses the same browser). Nothing is fetched from
+// outside: no updates, no sync, no QUIC probing.
+async function launchBrowser(puppeteer, { profile } = {}) {
+  const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'zantel-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    userDataDir,
+    defaultViewport: null,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--window-size=640,800',
+    ],
+  });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    if (!profile) fs.rmSync(userDataDir, { recursive: true, force: true });
+  };
+  return { browser, close, userDataDir };
+}
+
+// The viewport the test plays in: 640 CSS pixels wide at device pixel ratio 1, so that with
+// square pixels the canvas shows the screen 1:1; touch is on, so a finger can drag too.
+const playViewport = { width: screenWidth, height: 800, deviceScaleFactor: 1, hasTouch: true };
+
+async function newPage(browser, viewport = playViewport) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning')
+      console.error(`page ${message.type()}: ${message.text()}`);
+  });
+  return page;
+}
+
+// Where the canvas lies on the page, in CSS pixels.
+async function canvasBox(page) {
+  return page.$eval('#screen', (canvas) => {
+    const r = canvas.getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  });
+}
+
+// The page point at the middle of screen pixel (X, Y), at whatever size the canvas shows.
+async function screenPoint(page, x, y) {
+  const box = await canvasBox(page);
+  return {
+    x: box.x + ((x + 0.5) * box.width) / screenWidth,
+    y: box.y + ((y + 0.5) * box.height) / screenHeight,
+  };
+}
+
+// A screenshot of the canvas element as a PNG file; at 1:1 it is the game's screen.
+async function canvasShot(page, file) {
+  const box = await canvasBox(page);
+  await page.screenshot({
+    path: file,
+    clip: { x: box.x, y: box.y, width: box.width, height: box.height },
+    captureBeyondViewport: false,
+  });
+  return file;
+}
+
+// The database the page keeps the best scores in: `zantel`, store `files`, the file's bytes
+// under its name.
+function putStoredFile(page, name, bytes) {
+  return page.evaluate(
+    (fileName, content) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open('zantel', 1);
+        opening.onupgradeneeded = () => {
+          if (!opening.result.objectStoreNames.contains('files')) opening.result.createObjectStore('files');
+        };
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const db = opening.result;
+          const transaction = db.transaction('files', 'readwrite');
+          transaction.objectStore('files').put(new Uint8Array(content), fileName);
+          transaction.oncomplete = () => {
+            db.close();
+            resolve();
+          };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }),
+    name,
+    Array.from(bytes),
+  );
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+module.exports = {
+  screenWidth,
+  screenHeight,
+  skipStatus,
+  missing,
+  loadPuppeteer,
+  chromiumPath,
+  checkSite,
+  serveSite,
+  blankPath,
+  launchBrowser,
+  playViewport,
+  newPage,
+  canvasBox,
+  screenPoint,
+  canvasShot,
+  putStoredFile,
+  sleep,
+};

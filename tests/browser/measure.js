@@ -1,0 +1,252 @@
+// What the page costs in headless Chromium: the bytes it loads, the time from navigation to
+// the title screen, the processor time while it waits on a screen, and how soon a drag move
+// shows on the canvas. Prints the figures for docs/performance.md.
+//
+//   node measure.js SITE [LOADS [SECONDS]]      (defaults: 10 loads, 10 s per screen)
+//
+// The canvas is watched from inside the page: every call that puts pixels on the screen
+// canvas (putImageData, drawImage, or a WebGL texture upload) is timed, and the pixels
+// classified: the text screens show only black and grey, the title shows colours.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const h = require('./harness');
+
+const site = path.resolve(process.argv[2] || 'build-web/site');
+const loads = Number(process.argv[3] || 10);
+const seconds = Number(process.argv[4] || 10);
+h.checkSite(site);
+const puppeteer = h.loadPuppeteer();
+
+// Installed before the page's own scripts: times each picture put on the canvas.
+function watchCanvas() {
+  const presents = [];
+  const frames = [];
+  const inputs = [];
+  window.__zantelWatch = { presents, frames, inputs };
+  // A text screen holds black and the text's grey only.
+  const colourful = (canvas) => {
+    try {
+      const context = canvas.getContext('2d');
+      const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      for (let i = 0; i < pixels.length; i += 4 * 97) {
+        const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
+        if (!(r === g && g === b && (r === 0 || r === 0xaa))) return true;
+      }
+      return false;
+    } catch (error) {
+      return null;
+    }
+  };
+  const wrap = (proto, name) => {
+    if (!proto || !proto[name]) return;
+    const original = proto[name];
+    proto[name] = function (...args) {
+      const result = original.apply(this, args);
+      const canvas = this.canvas;
+      if (canvas && canvas.id === 'screen') {
+        const present = { t: performance.now(), call: name, colourful: null };
+        presents.push(present);
+        if (name === 'putImageData' || name === 'drawImage') present.colourful = colourful(canvas);
+      }
+      return result;
+    };
+  };
+  wrap(window.CanvasRenderingContext2D && CanvasRenderingContext2D.prototype, 'putImageData');
+  wrap(window.CanvasRenderingContext2D && CanvasRenderingContext2D.prototype, 'drawImage');
+  for (const gl of [window.WebGLRenderingContext, window.WebGL2RenderingContext])
+    if (gl) for (const name of ['texImage2D', 'texSubImage2D']) wrap(gl.prototype, name);
+  // The end of each animation frame: a message posted from a frame callback arrives after
+  // that frame's rendering.
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => frames.push(performance.now());
+  const tick = () => {
+    channel.port2.postMessage(0);
+    requestAnimationFrame(tick);
+  };
+  window.__zantelWatchFrames = (on) => {
+    if (on) requestAnimationFrame(tick);
+  };
+  window.addEventListener('pointermove', (e) => inputs.push({ type: e.type, t: e.timeStamp }), true);
+  window.addEventListener('keydown', (e) => inputs.push({ type: e.type, t: e.timeStamp }), true);
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+
+async function waitFor(page, predicate, what, timeout = 30000, ...args) {
+  try {
+    await page.waitForFunction(predicate, { timeout, polling: 20 }, ...args);
+  } catch (error) {
+    throw new Error(`${what}: not seen within ${timeout / 1000} s`);
+  }
+}
+const titleShown = () => window.__zantelWatch.presents.some((p) => p.colourful === true);
+const noticeShown = () => window.__zantelWatch.presents.some((p) => p.colourful === false);
+
+async function openPage(browser, server) {
+  const page = await h.newPage(browser);
+  await page.evaluateOnNewDocument(watchCanvas);
+  await page.goto(`${server.origin}/index.html?square=1`, { waitUntil: 'load' });
+  await waitFor(page, noticeShown, 'the notice');
+  return page;
+}
+
+// Bytes the page loads up to the title screen, as the server sent them, and gzipped.
+async function measureBytes(browser, server) {
+  server.requests.length = 0;
+  const page = await openPage(browser, server);
+  await page.keyboard.press('Space');
+  await waitFor(page, titleShown, 'the title');
+  await h.sleep(500);
+  await page.close();
+  let raw = 0;
+  let gzip = 0;
+  const lines = [];
+  for (const request of server.requests) {
+    if (request.status !== 200) {
+      lines.push(`  ${request.path}: ${request.status}`);
+      continue;
+    }
+    const body = fs.readFileSync(request.file);
+    const packed = zlib.gzipSync(body, { level: 9 }).length;
+    raw += body.length;
+    gzip += packed;
+    lines.push(`  ${request.path}: ${body.length} bytes, ${packed} gzipped`);
+  }
+  console.log(`## Bytes loaded up to the title (${server.requests.length} requests)`);
+  console.log(lines.join('\n'));
+  console.log(`in all: ${raw} bytes (${kb(raw)}) raw, ${gzip} bytes (${kb(gzip)}) gzip -9; goal <= 400 KB raw`);
+}
+
+// Navigation to the title drawn: the notice waits for a key, so the time is the notice's
+// first picture after navigation plus the time from a key to the title's first picture.
+async function measureStartup(browser, server) {
+  const notice = [];
+  const title = [];
+  for (let i = 0; i < loads; i++) {
+    const page = await openPage(browser, server);
+    await page.keyboard.press('Space');
+    await waitFor(page, titleShown, 'the title');
+    const times = await page.evaluate(() => {
+      const w = window.__zantelWatch;
+      const key = w.inputs.find((e) => e.type === 'keydown').t;
+      return {
+        notice: w.presents.find((p) => p.colourful === false).t,
+        title: w.presents.find((p) => p.colourful === true).t - key,
+      };
+    });
+    notice.push(times.notice);
+    title.push(times.title);
+    await page.close();
+  }
+  const total = notice.map((n, i) => n + title[i]);
+  console.log(`## Navigation to the title, ${loads} loads (fresh page each, same browser)`);
+  console.log(`navigation to the notice drawn: median ${median(notice).toFixed(1)} ms ` +
+    `(min ${Math.min(...notice).toFixed(1)}, max ${Math.max(...notice).toFixed(1)})`);
+  console.log(`key to the title drawn: median ${median(title).toFixed(1)} ms ` +
+    `(min ${Math.min(...title).toFixed(1)}, max ${Math.max(...title).toFixed(1)})`);
+  console.log(`navigation to the title with the notice skipped at once: median ${median(total).toFixed(1)} ms`);
+}
+
+// The renderer's main-thread time over SECONDS with nothing happening, from the DevTools
+// protocol's performance metrics.
+async function idleShare(page, client, what) {
+  const box = await h.canvasBox(page);
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height + 40);
+  await h.sleep(1000);
+  const read = async () =>
+    Object.fromEntries((await client.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const before = await read();
+  await h.sleep(seconds * 1000);
+  const after = await read();
+  const elapsed = after.Timestamp - before.Timestamp;
+  const task = after.TaskDuration - before.TaskDuration;
+  const script = after.ScriptDuration - before.ScriptDuration;
+  console.log(`${what}: over ${elapsed.toFixed(2)} s, TaskDuration ${(task * 1000).toFixed(2)} ms ` +
+    `(${((100 * task) / elapsed).toFixed(3)} %), ScriptDuration ${(script * 1000).toFixed(2)} ms ` +
+    `(${((100 * script) / elapsed).toFixed(3)} %); goal under 1 %`);
+}
+
+async function screenClick(page, x, y) {
+  const p = await h.screenPoint(page, x, y);
+  await page.mouse.click(p.x, p.y, { delay: 30 });
+}
+
+async function measureIdleAndDrag(browser, server) {
+  const page = await openPage(browser, server);
+  const client = await page.createCDPSession();
+  await client.send('Performance.enable', { timeDomain: 'timeTicks' });
+  await page.keyboard.press('Space');
+  await waitFor(page, titleShown, 'the title');
+  console.log(`## Idle processor time, ${seconds} s a screen, pointer off the canvas`);
+  await idleShare(page, client, 'title');
+  await screenClick(page, 320, 175);
+  await h.sleep(300);
+  await screenClick(page, 80, 9);
+  await h.sleep(500);
+  await idleShare(page, client, 'play screen');
+
+  // A piece held and moved over the board, one step at a time, each step given time to show.
+  console.log('## A drag move: pointer event to the canvas updated');
+  await page.evaluate(() => window.__zantelWatchFrames(true));
+  const start = await h.screenPoint(page, 410, 160);
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await h.sleep(200);
+  const steps = 60;
+  for (let k = 0; k < steps; k++) {
+    const p = await h.screenPoint(page, 150 + (k % 30) * 4, 120 + (k % 7) * 9);
+    await page.mouse.move(p.x, p.y);
+    await h.sleep(50);
+  }
+  await page.mouse.move(start.x, start.y);
+  await h.sleep(100);
+  await page.mouse.up();
+  const result = await page.evaluate(() => {
+    const w = window.__zantelWatch;
+    const moves = w.inputs.filter((e) => e.type === 'pointermove');
+    const rows = [];
+    for (const move of moves) {
+      const present = w.presents.find((p) => p.t >= move.t);
+      const frameEnd = w.frames.find((t) => t >= move.t);
+      if (!present || frameEnd === undefined) continue;
+      rows.push({ latency: present.t - move.t, sameFrame: present.t <= frameEnd });
+    }
+    return rows;
+  });
+  await page.close();
+  if (result.length === 0) {
+    console.log('no move was followed by a picture on the canvas');
+    return;
+  }
+  const latencies = result.map((r) => r.latency);
+  const same = result.filter((r) => r.sameFrame).length;
+  console.log(`${result.length} moves: event to picture median ${median(latencies).toFixed(2)} ms, ` +
+    `max ${Math.max(...latencies).toFixed(2)} ms; shown in the same animation frame: ${same} of ${result.length}`);
+}
+
+async function main() {
+  const server = await h.serveSite(site);
+  const chromium = await h.launchBrowser(puppeteer);
+  try {
+    console.log(`Chromium ${await chromium.browser.version()}, headless; site ${site}`);
+    await measureBytes(chromium.browser, server);
+    await measureStartup(chromium.browser, server);
+    await measureIdleAndDrag(chromium.browser, server);
+  } finally {
+    await chromium.close();
+    await server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
