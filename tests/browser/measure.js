@@ -193,40 +193,45 @@ async function measureIdleAndDrag(browser, server) {
   await h.sleep(500);
   await idleShare(page, client, 'play screen');
 
-  // A piece held and moved over the board, one step at a time, each step given time to show.
+  // A piece held and moved over the board, one step at a time, each step given time to show;
+  // only the moves while it is held count.
   console.log('## A drag move: pointer event to the canvas updated');
-  await page.evaluate(() => window.__zantelWatchFrames(true));
   const start = await h.screenPoint(page, 410, 160);
   await page.mouse.move(start.x, start.y);
   await page.mouse.down();
   await h.sleep(200);
+  await page.evaluate(() => {
+    const w = window.__zantelWatch;
+    w.inputs.length = w.presents.length = w.frames.length = 0;
+    window.__zantelWatchFrames(true);
+  });
   const steps = 60;
   for (let k = 0; k < steps; k++) {
     const p = await h.screenPoint(page, 150 + (k % 30) * 4, 120 + (k % 7) * 9);
     await page.mouse.move(p.x, p.y);
     await h.sleep(50);
   }
-  await page.mouse.move(start.x, start.y);
-  await h.sleep(100);
-  await page.mouse.up();
   const result = await page.evaluate(() => {
     const w = window.__zantelWatch;
     const moves = w.inputs.filter((e) => e.type === 'pointermove');
-    const rows = [];
-    for (const move of moves) {
+    return moves.map((move) => {
       const present = w.presents.find((p) => p.t >= move.t);
       const frameEnd = w.frames.find((t) => t >= move.t);
-      if (!present || frameEnd === undefined) continue;
-      rows.push({ latency: present.t - move.t, sameFrame: present.t <= frameEnd });
-    }
-    return rows;
+      return {
+        latency: present ? present.t - move.t : null,
+        sameFrame: Boolean(present && frameEnd !== undefined && present.t <= frameEnd),
+      };
+    });
   });
+  await page.mouse.move(start.x, start.y);
+  await h.sleep(100);
+  await page.mouse.up();
   await page.close();
-  if (result.length === 0) {
+  if (result.length === 0 || !result.some((r) => r.latency !== null)) {
     console.log('no move was followed by a picture on the canvas');
     return;
   }
-  const latencies = result.map((r) => r.latency);
+  const latencies = result.filter((r) => r.latency !== null).map((r) => r.latency);
   const same = result.filter((r) => r.sameFrame).length;
   console.log(`${result.length} moves: event to picture median ${median(latencies).toFixed(2)} ms, ` +
     `max ${Math.max(...latencies).toFixed(2)} ms; shown in the same animation frame: ${same} of ${result.length}`);
