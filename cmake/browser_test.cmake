@@ -1,0 +1,16 @@
+# The game played in headless Chromium: tests/browser/session.js serves the web build's site
+# on 127.0.0.1 and drives the page through puppeteer-core with real mouse, touch and key
+# events, checking the canvas against screens drawn by zantel-replay and the play field with
+# zantel-shot-probe, as the window test does. ./run-tests builds the site and installs
+# puppeteer-core first; without them (or without Chromium) the test is skipped, in CI it fails.
+if(ZANTEL_TESTS)
+  set(ZANTEL_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH "The web site the browser test plays")
+  find_program(ZANTEL_NODE NAMES node nodejs)
+  if(NOT ZANTEL_NODE)
+    set(ZANTEL_NODE node)
+  endif()
+  add_test(NAME browser.session
+    COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/session.js ${ZANTEL_WEB_SITE}
+      $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(browser.session PROPERTIES TIMEOUT 300 LABELS browser SKIP_RETURN_CODE 77)
+endif()
