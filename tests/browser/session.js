@@ -14,7 +14,9 @@
 // forwards and back; the best scores; "Jeu" ends the game, whose score enters the table under
 // a name typed with an accented letter; the page reloaded shows the table kept in IndexedDB;
 // "Quitter" leaves the text screen and the offer to play again, which starts the notice
-// again. Then the site served without zantel.vmx: the run-time error names the file.
+// again; so does Escape on the title, and then a key. At a device pixel ratio of 2 the canvas
+// shows every screen pixel as a crisp block and the held piece still lies under the pointer
+// to the pixel. Then the site served without zantel.vmx: the run-time error names the file.
 //
 // Exit status 0 when every check holds, 1 when one fails (the work directory with every
 // screenshot is then kept and named), 77 when the site or Chromium is missing outside CI.
@@ -333,6 +335,18 @@ async function againShown() {
   return page.$eval('#again', (e) => !e.hidden && getComputedStyle(e).display !== 'none' && e.offsetHeight > 0);
 }
 
+// The program has ended: the text screen as it was left, and the offer to play again.
+async function programEnded() {
+  const result = sameAs(path.join(ref, 'notice.png'))();
+  if (result.ok && !(await againShown())) return { ok: false, err: 'the offer to play again is not shown\n' };
+  return result;
+}
+// Started afresh: the notice, and no more offer.
+async function noticeAgain() {
+  if (await againShown()) return { ok: false, err: 'the offer to play again is still shown\n' };
+  return sameAs(path.join(ref, 'notice.png'))();
+}
+
 async function session(server) {
   const chromium = await h.launchBrowser(puppeteer);
   try {
@@ -415,19 +429,16 @@ async function session(server) {
     await awaitScreen('the table kept in IndexedDB across the reload', sameAs(table, [0, 18, 639, 349]));
 
     await click(...quitter);
-    await awaitScreen('"Quitter" leaves the text screen', async () => {
-      const result = sameAs(path.join(ref, 'notice.png'))();
-      if (result.ok && !(await againShown())) return { ok: false, err: 'the offer to play again is not shown\n' };
-      return result;
-    });
+    await awaitScreen('"Quitter" leaves the text screen and the offer to play again', programEnded);
     const again = await page.$('#again');
     await again.click();
-    await awaitScreen('"Rejouer" starts the notice again', async () => {
-      if (await againShown()) return { ok: false, err: 'the offer to play again is still shown\n' };
-      return sameAs(path.join(ref, 'notice.png'))();
-    });
+    await awaitScreen('"Rejouer" starts the notice again', noticeAgain);
     await key('Space');
     await awaitScreen('and a key the title', sameAs(path.join(ref, 'title.png')));
+    await key('Escape');
+    await awaitScreen('Escape on the title ends the program the same way', programEnded);
+    await key('Space');
+    await awaitScreen('a key then starts the notice again', noticeAgain);
   } finally {
     await chromium.close();
   }
