@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every figure of docs/performance.md, in the order the report gives them: the machine, the
-# benchmarks, the start-up time, the idle processor use and peak memory of the real game,
-# and the same with the wait replaced by busy polling and with the other variants the report
-# compares. Takes about a quarter of an hour with the default 30 seconds per screen.
+# benchmarks, the start-up time beside a bare SDL program's, the idle processor use and peak
+# memory of the real game, input to picture during a drag (quiet and with 16 busy processes),
+# and the idle use with the wait replaced by busy polling. Takes about ten minutes with the
+# default 30 seconds per screen.
 #
 #   scripts/perf/measure-all.sh [BUILD-DIRECTORY [SECONDS]]
 #
@@ -14,10 +15,6 @@ repo=$(cd "$here/../.." && pwd)
 build=${1:-build}
 seconds=${2:-30}
 cd "$repo"
-
-# The software renderer with no OpenGL underneath: what a machine without a graphics
-# driver (Xvfb here) can show the game with.
-software=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
 
 echo "## Machine"
 lscpu | grep -E '^(Model name|CPU\(s\)|Thread\(s\) per core|Hypervisor vendor|Virtualization type):' || true
@@ -45,18 +42,16 @@ echo "## Benchmarks"
 "$here/benchmarks.sh" "$build"
 
 echo
-echo "## Start-up, as built (the renderer SDL picks)"
-"$here/startup-time.sh" "$build/zantel" "$build/data"
-echo
-echo "## Start-up with ${software[*]}"
-env "${software[@]}" "$here/startup-time.sh" "$build/zantel" "$build/data"
+echo "## Start-up, beside the floor, 15 rounds"
+"$here/startup-time.sh" "$build/zantel" "$build/data" 15
 
 echo
-echo "## Idle processor use and peak memory, as built"
+echo "## Idle processor use and peak memory"
 "$here/idle-cpu.sh" "$build/zantel" "$build/data" "$seconds"
+
 echo
-echo "## The same with ${software[*]}"
-env "${software[@]}" "$here/idle-cpu.sh" "$build/zantel" "$build/data" "$seconds"
+echo "## Input to picture during a drag"
+"$here/input-latency.sh" "$build/zantel" "$build/data"
 
 patched=$(mktemp -d)
 trap 'rm -rf -- "$patched"' EXIT
