@@ -226,7 +226,15 @@ static void Present() {
     void (*rows)(int, uint32_t*) = GraphicsRow;
     if (!surfaceOpen) {
         ConvertScreenToFrame(textFrame);
-        for (uint32_t& pixel : textFrame) pixel = Colour(target->format, pixel);
+        // Two colours only: each mapped once.
+        uint32_t from = textFrame[0], to = Colour(target->format, from);
+        for (uint32_t& pixel : textFrame) {
+            if (pixel != from) {
+                from = pixel;
+                to = Colour(target->format, pixel);
+            }
+            pixel = to;
+        }
         rows = TextRow;
     }
     int firstDrawn = 0, lastDrawn = -1;
