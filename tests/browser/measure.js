@@ -69,8 +69,11 @@ function watchCanvas() {
   window.__zantelWatchFrames = (on) => {
     if (on) requestAnimationFrame(tick);
   };
-  window.addEventListener('pointermove', (e) => inputs.push({ type: e.type, t: e.timeStamp }), true);
-  window.addEventListener('keydown', (e) => inputs.push({ type: e.type, t: e.timeStamp }), true);
+  // When the browser made the event, and when the page got it: Chromium holds mouse moves
+  // back to the start of the next animation frame.
+  const input = (e) => inputs.push({ type: e.type, t: e.timeStamp, at: performance.now() });
+  window.addEventListener('pointermove', input, true);
+  window.addEventListener('keydown', input, true);
 }
 
 const median = (values) => {
@@ -215,10 +218,11 @@ async function measureIdleAndDrag(browser, server) {
     const w = window.__zantelWatch;
     const moves = w.inputs.filter((e) => e.type === 'pointermove');
     return moves.map((move) => {
-      const present = w.presents.find((p) => p.t >= move.t);
-      const frameEnd = w.frames.find((t) => t >= move.t);
+      const present = w.presents.find((p) => p.t >= move.at);
+      const frameEnd = w.frames.find((t) => t >= move.at);
       return {
-        latency: present ? present.t - move.t : null,
+        made: present ? present.t - move.t : null,
+        handed: present ? present.t - move.at : null,
         sameFrame: Boolean(present && frameEnd !== undefined && present.t <= frameEnd),
       };
     });
@@ -227,14 +231,20 @@ async function measureIdleAndDrag(browser, server) {
   await h.sleep(100);
   await page.mouse.up();
   await page.close();
-  if (result.length === 0 || !result.some((r) => r.latency !== null)) {
+  const shown = result.filter((r) => r.handed !== null);
+  if (shown.length === 0) {
     console.log('no move was followed by a picture on the canvas');
     return;
   }
-  const latencies = result.filter((r) => r.latency !== null).map((r) => r.latency);
+  const handed = shown.map((r) => r.handed);
+  const made = shown.map((r) => r.made);
   const same = result.filter((r) => r.sameFrame).length;
-  console.log(`${result.length} moves: event to picture median ${median(latencies).toFixed(2)} ms, ` +
-    `max ${Math.max(...latencies).toFixed(2)} ms; shown in the same animation frame: ${same} of ${result.length}`);
+  console.log(`${result.length} moves, ${shown.length} followed by a picture; shown in the same animation frame: ` +
+    `${same} of ${result.length}`);
+  console.log(`from the page's pointermove to the picture on the canvas: median ${median(handed).toFixed(2)} ms, ` +
+    `max ${Math.max(...handed).toFixed(2)} ms`);
+  console.log(`from the event's timeStamp (the browser making it) to the picture: median ` +
+    `${median(made).toFixed(2)} ms, max ${Math.max(...made).toFixed(2)} ms`);
 }
 
 async function main() {
