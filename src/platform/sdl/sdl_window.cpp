@@ -61,11 +61,15 @@ static void CheckDisplay() {
 void EnsureWindow() {
     if (window != nullptr) return;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The window's own pixels, not drawn through OpenGL by SDL either.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     CheckDisplay();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) WindowFailure(SDL_GetError());
     CheckDisplay();
+    // The window's own pixels, not put on screen through OpenGL by SDL either, where the
+    // system gives a window its pixels (X11, Windows). Elsewhere (Wayland) SDL can only show
+    // them through a renderer of its own; it is left to choose.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "windows") == 0))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int width = windowSettings.width, height = windowSettings.height;
     if (width <= 0 || height <= 0) {
         width = 640;
