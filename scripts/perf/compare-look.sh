@@ -39,7 +39,8 @@ until [ -s "$work/display" ]; do
     kill -0 "$xserver" 2>/dev/null || perf_fail "Xvfb did not start"
     sleep 0.05
 done
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 # shots NAME ZANTEL: the title screen at every size, into OUT/NAME-SIZE.ppm.
 shots() {
