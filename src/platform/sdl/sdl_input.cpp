@@ -4,10 +4,10 @@
 // never spins.
 #include <chrono>
 #include <ctime>
-#include <deque>
 
 #include "frame/frame.h"  // quitRequested: the game is ending
 #include "platform/backend.h"
+#include "platform/mouse_changes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window_geometry.h"
 
@@ -21,10 +21,6 @@ int16_t heldButtons = 0;
 // itself is read from the clock when input comes. A mouse reading on the graphics screen
 // sleeps until the next event, however long.
 static constexpr uint32_t graphicsIdleWaitMs = 1000;
-// A button change the game has not read after this long was made while it was not
-// watching the mouse (the notice, the name entry): the PC's driver would have lost it too.
-// While the game watches the mouse, a change wakes its reading at once.
-static constexpr uint64_t staleChangeMs = 3 * graphicsIdleWaitMs;
 
 // Before graphics the game times the notice by the clock, from a first reading: an idle key
 // poll there sleeps until the next moment such a wait can be over (TextScreenWaitMs), so the
@@ -44,17 +40,6 @@ static uint32_t keysBeforeWait = 0;
 // The window position of the pointer, kept to place it again when the window changes.
 static int pointerWindowX = 0, pointerWindowY = 0;
 
-// Button changes not yet read by the game, oldest first, so that a press and release
-// between two readings are both seen. A move between them is kept as one entry.
-struct MouseChange {
-    int16_t buttons, x, y;
-    bool move;
-    uint64_t ticks;
-};
-static std::deque<MouseChange> mouseChanges;
-static uint64_t lastReadingTicks = 0;
-static int16_t lastReadingX = 0, lastReadingY = 0;
-
 static void PlacePointer(int windowX, int windowY) {
     pointerWindowX = windowX;
     pointerWindowY = windowY;
@@ -66,14 +51,7 @@ static void PointerMoved(const SDL_MouseMotionEvent& motion) {
     SDL_GetWindowSize(SDL_GetWindowFromID(motion.windowID), &width, &height);
     pointerInWindow = motion.x >= 0 && motion.y >= 0 && motion.x < width && motion.y < height;
     PlacePointer(motion.x, motion.y);
-    if (mouseChanges.empty()) return;  // the next reading takes the pointer as it is
-    MouseChange& last = mouseChanges.back();
-    if (last.move) {
-        last.x = pointerScreenX;
-        last.y = pointerScreenY;
-    } else {
-        mouseChanges.push_back({heldButtons, pointerScreenX, pointerScreenY, true, SDL_GetTicks64()});
-    }
+    NotePointerMove(heldButtons, pointerScreenX, pointerScreenY, static_cast<double>(SDL_GetTicks64()));
 }
 
 static void ButtonChanged(const SDL_MouseButtonEvent& button) {
@@ -84,9 +62,7 @@ static void ButtonChanged(const SDL_MouseButtonEvent& button) {
     if (bit == 0) return;
     heldButtons = static_cast<int16_t>(button.state == SDL_PRESSED ? heldButtons | bit : heldButtons & ~bit);
     PlacePointer(button.x, button.y);
-    // Bounded, in case nobody reads the mouse for a long time.
-    if (mouseChanges.size() >= 64) mouseChanges.pop_front();
-    mouseChanges.push_back({heldButtons, pointerScreenX, pointerScreenY, false, SDL_GetTicks64()});
+    NoteButtonChange(heldButtons, pointerScreenX, pointerScreenY, static_cast<double>(SDL_GetTicks64()));
 }
 
 static void WindowChanged(const SDL_WindowEvent& event) {
@@ -187,33 +163,18 @@ static void Poll(bool news, bool waitForEvent) {
 
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
     EnsureWindow();
-    // A key poll may have taken in a move or a click already: it is news all the same.
-    Poll(!mouseChanges.empty() || pointerScreenX != lastReadingX || pointerScreenY != lastReadingY,
-         surfaceOpen);
-    const uint64_t now = SDL_GetTicks64();
-    lastReadingTicks = now;
-    while (!mouseChanges.empty() && now - mouseChanges.front().ticks > staleChangeMs)
-        mouseChanges.pop_front();
-    if (mouseChanges.empty()) {
-        buttons = heldButtons;
-        x = pointerScreenX;
-        y = pointerScreenY;
-    } else {
-        const MouseChange change = mouseChanges.front();
-        mouseChanges.pop_front();
-        buttons = change.buttons;
-        x = change.x;
-        y = change.y;
-    }
-    lastReadingX = x;
-    lastReadingY = y;
+    // A key poll may have taken in a move or a click already: it is news all the same. While
+    // the game watches the mouse, a change wakes its reading at once.
+    Poll(MouseNews(pointerScreenX, pointerScreenY), surfaceOpen);
+    ReadMouseChange(static_cast<double>(SDL_GetTicks64()), heldButtons, pointerScreenX, pointerScreenY,
+                    buttons, x, y);
 }
 
 void BackendPollKeys() {
     EnsureWindow();
     // A change waiting for the mouse reading that follows this poll needs no sleep first;
     // one that no reading comes for (the notice) must not keep the poll awake.
-    Poll(!mouseChanges.empty() && SDL_GetTicks64() - lastReadingTicks < staleChangeMs, false);
+    Poll(MouseChangeAwaited(static_cast<double>(SDL_GetTicks64())), false);
 }
 
 void BackendWaitKey() {
@@ -235,14 +196,14 @@ void BackendWaitKey() {
 void BackendOpenSurface() {
     EnsureWindow();
     // Graphics start with a fresh mouse driver: nothing clicked before counts.
-    mouseChanges.clear();
+    ClearMouseChanges();
     textFirstClockMs = -1;
     InvalidatePicture();
 }
 
 void BackendCloseSurface() {
     DestroyWindow();
-    mouseChanges.clear();
+    ClearMouseChanges();
     textFirstClockMs = -1;
     heldButtons = 0;
     pointerInWindow = false;

@@ -4,10 +4,10 @@
 // so the tab uses no processor while the player thinks. No timer wakes it, except for the
 // notice, which ends by itself after its ten seconds.
 #include <ctime>
-#include <deque>
 
 #include "frame/frame.h"
 #include "platform/backend.h"
+#include "platform/mouse_changes.h"
 #include "platform/web/web_backend.h"
 #include "platform/window_geometry.h"
 
@@ -21,21 +21,6 @@ int16_t heldButtons = 0;
 static constexpr double noticeMs = 10000 + 20;
 static constexpr double textRetryMs = 500;
 extern double textShownAt;  // when the text screen last changed on the canvas
-
-// A button change the game has not read after this long was made while it was not watching
-// the mouse (the notice, the name entry): the PC's driver would have lost it too.
-static constexpr double staleChangeMs = 3000;
-
-// Button changes not yet read by the game, oldest first, so that a press and release
-// between two readings are both seen. A move between them is kept as one entry.
-struct MouseChange {
-    int16_t buttons, x, y;
-    bool move;
-    double at;
-};
-static std::deque<MouseChange> mouseChanges;
-static double lastReadingAt = 0;
-static int16_t lastReadingX = 0, lastReadingY = 0;
 
 // Keys put into the buffer in all, and as many when the last sleep began. A key taken since
 // then may have changed what the game does next (Escape on the title ends it): no poll sleeps
@@ -59,18 +44,9 @@ static void PointerChanged(const WebEvent& event) {
     const double now = zantel_web_now();
     if (buttons != heldButtons) {
         heldButtons = buttons;
-        // Bounded, in case nobody reads the mouse for a long time.
-        if (mouseChanges.size() >= 64) mouseChanges.pop_front();
-        mouseChanges.push_back({buttons, x, y, false, now});
-        return;
-    }
-    if (mouseChanges.empty()) return;  // the next reading takes the pointer as it is
-    MouseChange& last = mouseChanges.back();
-    if (last.move) {
-        last.x = x;
-        last.y = y;
+        NoteButtonChange(buttons, x, y, now);
     } else {
-        mouseChanges.push_back({buttons, x, y, true, now});
+        NotePointerMove(buttons, x, y, now);
     }
 }
 
@@ -103,25 +79,9 @@ static bool MustNotSleep() {
 
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
     TakeEvents();
-    const bool news =
-        !mouseChanges.empty() || pointerScreenX != lastReadingX || pointerScreenY != lastReadingY;
+    const bool news = MouseNews(pointerScreenX, pointerScreenY);
     if (!MustNotSleep() && !news) Sleep(-1);
-    const double now = zantel_web_now();
-    lastReadingAt = now;
-    while (!mouseChanges.empty() && now - mouseChanges.front().at > staleChangeMs) mouseChanges.pop_front();
-    if (mouseChanges.empty()) {
-        buttons = heldButtons;
-        x = pointerScreenX;
-        y = pointerScreenY;
-    } else {
-        const MouseChange change = mouseChanges.front();
-        mouseChanges.pop_front();
-        buttons = change.buttons;
-        x = change.x;
-        y = change.y;
-    }
-    lastReadingX = x;
-    lastReadingY = y;
+    ReadMouseChange(zantel_web_now(), heldButtons, pointerScreenX, pointerScreenY, buttons, x, y);
 }
 
 void BackendPollKeys() {
@@ -129,8 +89,7 @@ void BackendPollKeys() {
     // A change waiting for the mouse reading that follows this poll needs no sleep first;
     // one that no reading comes for (the notice) must not keep the poll awake.
     const double now = zantel_web_now();
-    const bool mouseNews = !mouseChanges.empty() && now - lastReadingAt < staleChangeMs;
-    if (MustNotSleep() || mouseNews) return;
+    if (MustNotSleep() || MouseChangeAwaited(now)) return;
     if (surfaceOpen) return Sleep(-1);
     PresentIfChanged();  // the notice's time counts from when it shows
     const double left = textShownAt + noticeMs - now;
@@ -145,11 +104,11 @@ void BackendWaitKey() {
 
 void BackendOpenSurface() {
     // Graphics start with a fresh mouse driver: nothing clicked before counts.
-    mouseChanges.clear();
+    ClearMouseChanges();
 }
 
 void BackendCloseSurface() {
-    mouseChanges.clear();
+    ClearMouseChanges();
     PresentIfChanged();
 }
 
