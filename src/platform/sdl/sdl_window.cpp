@@ -15,6 +15,7 @@
 #include "platform/png_writer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_settings.h"
+#include "platform/shown_screen.h"
 #include "platform/window_geometry.h"
 
 static SDL_Window* window = nullptr;
@@ -22,17 +23,11 @@ static bool squarePixels = false;
 static ScalePlan plan;
 static bool planSquare = false;
 
-// What the window shows now, to tell when it must be drawn again and what of it.
-static struct {
-    bool valid;
-    uint32_t generation;
-    bool graphics, pointer, square;
-    int16_t pointerX, pointerY;
-    int outputWidth, outputHeight;
-} shown;
-static uint8_t shownText[textRows][textColumns];
-static uint8_t shownPixels[screenHeight][screenWidth];
-static PaletteEntry shownPalette[16];
+// What the window shows now, to tell when it must be drawn again and what of it: the
+// screen, and the shape it was drawn for.
+static ShownScreen shown;
+static bool shownSquare = false;
+static int shownOutputWidth = 0, shownOutputHeight = 0;
 static uint64_t lastPresentTicks = 0;
 
 // Without a window there is nothing to play in: the program stops as on a file error.
@@ -131,23 +126,11 @@ static bool PointerOnShow() {
 }
 
 static bool Changed() {
-    if (!shown.valid || shown.graphics != surfaceOpen || shown.square != squarePixels) return true;
+    if (!shown.valid || shown.graphics != surfaceOpen || shownSquare != squarePixels) return true;
     int outputWidth = 0, outputHeight = 0;
     OutputSize(outputWidth, outputHeight);
-    if (outputWidth != shown.outputWidth || outputHeight != shown.outputHeight) return true;
-    const bool pointer = PointerOnShow();
-    if (pointer != shown.pointer) return true;
-    if (pointer && (pointerScreenX != shown.pointerX || pointerScreenY != shown.pointerY)) return true;
-    // The text screen has no change counter; it is small enough to compare.
-    if (!surfaceOpen) return std::memcmp(shownText, textCells, sizeof shownText) != 0;
-    if (shown.generation == surfaceGeneration) return false;
-    // Some drawing only writes again what is there (the play clock's status refresh, every
-    // second): no picture is made unless a pixel or a colour really changed.
-    if (std::memcmp(shownPixels, surfacePixels, sizeof shownPixels) != 0 ||
-        std::memcmp(shownPalette, surfacePalette, sizeof shownPalette) != 0)
-        return true;
-    shown.generation = surfaceGeneration;
-    return false;
+    if (outputWidth != shownOutputWidth || outputHeight != shownOutputHeight) return true;
+    return ScreenChanged(shown, PointerOnShow(), pointerScreenX, pointerScreenY);
 }
 
 // ---- Screen rows in the window's pixel format ---------------------------------------
@@ -177,16 +160,16 @@ static uint32_t Colour(const SDL_PixelFormat* format, uint32_t argb) {
 static void RowsToDraw(bool pointer, int& first, int& last) {
     first = 0;
     last = screenHeight - 1;
-    if (!shown.valid || !surfaceOpen || !shown.graphics || shown.square != squarePixels ||
-        std::memcmp(shownPalette, surfacePalette, sizeof shownPalette) != 0)
+    if (!shown.valid || !surfaceOpen || !shown.graphics || shownSquare != squarePixels ||
+        std::memcmp(shown.palette, surfacePalette, sizeof shown.palette) != 0)
         return;
     int outputWidth = 0, outputHeight = 0;
     OutputSize(outputWidth, outputHeight);
-    if (outputWidth != shown.outputWidth || outputHeight != shown.outputHeight) return;
+    if (outputWidth != shownOutputWidth || outputHeight != shownOutputHeight) return;
     first = screenHeight;
     last = -1;
     for (int y = 0; y < screenHeight; ++y)
-        if (std::memcmp(shownPixels[y], surfacePixels[y], screenWidth) != 0) {
+        if (std::memcmp(shown.pixels[y], surfacePixels[y], screenWidth) != 0) {
             first = std::min(first, y);
             last = y;
         }
@@ -259,11 +242,10 @@ static void Present() {
         SDL_UpdateWindowSurfaceRects(window, &changed, 1);
     }
 
-    shown = {true,           surfaceGeneration, surfaceOpen,      pointer,          squarePixels,
-             pointerScreenX, pointerScreenY,    plan.outputWidth, plan.outputHeight};
-    std::memcpy(shownText, textCells, sizeof shownText);
-    std::memcpy(shownPixels, surfacePixels, sizeof shownPixels);
-    std::memcpy(shownPalette, surfacePalette, sizeof shownPalette);
+    NoteScreenShown(shown, pointer, pointerScreenX, pointerScreenY);
+    shownSquare = squarePixels;
+    shownOutputWidth = plan.outputWidth;
+    shownOutputHeight = plan.outputHeight;
     lastPresentTicks = SDL_GetTicks64();
 }
 
