@@ -169,8 +169,12 @@ TEST_F(SettingsFileTest, WriteMakesTheDirectoriesAndLeavesOnlyTheFile) {
     ASSERT_TRUE(WriteSettingsFile(path, "fullscreen=true\n"));
     EXPECT_EQ(Contents(path), "fullscreen=true\n");
     EXPECT_EQ(fs::status(directory / "config").permissions(), fs::perms::owner_all);
+    // The player's own choice of mode is kept when the file is replaced.
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(path, mode);
     ASSERT_TRUE(WriteSettingsFile(path, "square-pixels=true\n"));
     EXPECT_EQ(Contents(path), "square-pixels=true\n");
+    EXPECT_EQ(fs::status(path).permissions(), mode);
     EXPECT_EQ(Names(directory / "config" / "zantel"), std::vector<std::string>{"zantel.conf"});
 }
 

@@ -136,12 +136,9 @@ bool CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-// Puts a new file holding the bytes in the place of the old one, which `like` describes, in
-// one step: a crash leaves the old file or the new one. 0, or the error.
-static int ReplaceWithNewFile(const std::string& final, const std::vector<uint8_t>& bytes,
-                              const struct stat& like) {
+int ReplaceWithNewFile(const std::string& final, const std::vector<uint8_t>& bytes, const struct stat* like) {
     std::string temporary;
-    int error = WriteTemporary(final, bytes, &like, temporary);
+    int error = WriteTemporary(final, bytes, like, temporary);
     if (error == 0 && std::rename(temporary.c_str(), final.c_str()) != 0) {
         error = errno;
         unlink(temporary.c_str());
@@ -177,7 +174,7 @@ void RewriteFileStart(const std::string& path, const std::vector<uint8_t>& head,
     if (status.st_nlink == 1 && tail.size() <= tailLimit) {
         std::vector<uint8_t> bytes = head;
         bytes.insert(bytes.end(), tail.begin(), tail.end());
-        const int error = ReplaceWithNewFile(final, bytes, status);
+        const int error = ReplaceWithNewFile(final, bytes, &status);
         if (error == 0) {
             close(file);
             return;

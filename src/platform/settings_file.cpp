@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace {
 
 // A settings file is a few dozen bytes; anything much larger is not one of ours.
@@ -47,17 +49,6 @@ bool ParseSide(std::string_view value, int& result) {
     }
     if (side < 1 || side > largestSide) return false;
     result = side;
-    return true;
-}
-
-bool WriteAll(int file, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = write(file, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<size_t>(wrote);
-    }
     return true;
 }
 
@@ -154,20 +145,15 @@ bool WriteSettingsFile(const std::string& path, const std::string& text) {
         target = resolved;
         std::free(resolved);
     }
-    if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return false;
+    const bool exists = stat(target.c_str(), &status) == 0;
+    if (exists && !S_ISREG(status.st_mode)) return false;
     const size_t slash = target.rfind('/');
     if (slash != std::string::npos && slash > 0) MakeDirectories(target.substr(0, slash));
 
-    // mkstemp creates the file exclusively under a fresh name, so no link of that name is
-    // followed. A file size limit must fail the write, not kill the program.
-    std::string temporary = target + ".XXXXXX";
-    const int file = mkstemp(temporary.data());
-    if (file < 0) return false;
+    // A file size limit must fail the write, not kill the program.
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    bool good = WriteAll(file, text);
+    const int error = ReplaceWithNewFile(target, std::vector<uint8_t>(text.begin(), text.end()),
+                                         exists ? &status : nullptr);
     std::signal(SIGXFSZ, previous);
-    good = close(file) == 0 && good;
-    if (good && rename(temporary.c_str(), target.c_str()) == 0) return true;
-    unlink(temporary.c_str());
-    return false;
+    return error == 0;
 }

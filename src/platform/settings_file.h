@@ -25,7 +25,8 @@ WindowSettings SettingsToKeep(const WindowSettings& fromFile, const WindowSettin
 // The file's text; false when it is missing, unreadable, not a regular file or larger than a
 // settings file ever is. Never waits on a FIFO.
 bool ReadSettingsFile(const std::string& path, std::string& text);
-// Replaces the file by `text` in one step (a fresh temporary file renamed over it), through a
-// symbolic link to its target, making the missing directories. A directory or special file in
-// its place is left alone. False on any failure, with nothing left behind.
+// Replaces the file by `text` in one step (a fresh temporary file renamed over it, as a data
+// file is saved, keeping the old file's owner, group and mode), through a symbolic link to its
+// target, making the missing directories. A directory or special file in its place is left
+// alone. False on any failure, with nothing left behind.
 bool WriteSettingsFile(const std::string& path, const std::string& text);
