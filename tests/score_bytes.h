@@ -1,4 +1,5 @@
-// Score files made byte by byte, for the tests of the best-scores table and its file.
+// Score files made byte by byte, and the fixture, for the tests of the best-scores table and
+// its file.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,11 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "screens/screens.h"
+#include "test_support.h"
 
 // One 13-byte slot: the name's length, eight name bytes (`fill` past the name), the score
 // little-endian.
@@ -33,3 +39,15 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+
+// Every test runs in a fresh directory of its own, with a black screen, no keys waiting and
+// an empty table.
+class InFreshScoreDirectory : public InFreshDirectory {
+protected:
+    void SetUp() override {
+        InFreshDirectory::SetUp();
+        HeadlessReset();
+        OpenSurface();
+        for (ScoreEntry& entry : scoreTable) entry = ScoreEntry{};
+    }
+};

@@ -30,15 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ScoreFileCreation : public InFreshDirectory {
-protected:
-    void SetUp() override {
-        InFreshDirectory::SetUp();
-        HeadlessReset();
-        OpenSurface();
-        for (ScoreEntry& entry : scoreTable) entry = ScoreEntry{};
-    }
-};
+using ScoreFileCreation = InFreshScoreDirectory;
 
 // "" when the message names the score file and the reason, else what it says.
 std::string CheckError(const std::string& message, int error) {

@@ -30,20 +30,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class ScoreFileSave : public InFreshDirectory {
+class ScoreFileSave : public InFreshScoreDirectory {
 protected:
-    void SetUp() override {
-        InFreshDirectory::SetUp();
-        HeadlessReset();
-        OpenSurface();
-        for (ScoreEntry& entry : scoreTable) entry = ScoreEntry{};
-    }
     void TearDown() override {
         // Folders a row made read-only must let the tester remove what they hold.
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
             if (entry.is_directory() && !entry.is_symlink())
                 fs::permissions(entry.path(), fs::perms::owner_all);
-        InFreshDirectory::TearDown();
+        InFreshScoreDirectory::TearDown();
     }
 };
 

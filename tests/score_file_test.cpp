@@ -23,16 +23,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Every test runs in a fresh directory of its own, with a black screen and no keys waiting.
-class ScoreFile : public InFreshDirectory {
+class ScoreFile : public InFreshScoreDirectory {
 protected:
-    void SetUp() override {
-        InFreshDirectory::SetUp();
-        HeadlessReset();
-        OpenSurface();
-        for (ScoreEntry& entry : scoreTable) entry = ScoreEntry{};
-    }
-
     static void Write(const Bytes& bytes) { WriteBytes("scorzant.dta", bytes); }
     static Bytes Read() { return ReadBytes("scorzant.dta"); }
     static void Type(const std::string& keys) {
