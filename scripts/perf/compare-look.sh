@@ -20,16 +20,7 @@ out=$(realpath "$4")
 sizes=(1280x960 1000x700 777x555 1920x1080 640x480 1500x1200)
 square_sizes=(1920x1080 1000x700)
 
-work=$(mktemp -d)
-xserver=
-game=
-cleanup() {
-    perf_stop "$game"
-    perf_stop "$xserver"
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+perf_begin
 
 cc -O2 "$here/window_grab.c" -o "$work/window_grab" $(pkg-config --cflags --libs x11)
 # A screen larger than the largest window.

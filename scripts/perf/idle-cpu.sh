@@ -26,16 +26,7 @@ for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null 2>&1 || perf_fail "$tool is not installed"
 done
 
-work=$(mktemp -d)
-xserver=
-game=
-cleanup() {
-    perf_stop "$game"
-    perf_stop "$xserver"
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+perf_begin
 
 start_xvfb "$work" || perf_fail "no X server"
 perf_game_directory "$work/game" "$data"

@@ -24,19 +24,7 @@ data=$(realpath "$2")
 moves=${3:-200}
 rate=${4:-100}
 
-work=$(mktemp -d)
-xserver=
-game=
-busy=()
-cleanup() {
-    local pid
-    for pid in "${busy[@]}"; do perf_stop "$pid"; done
-    perf_stop "$game"
-    perf_stop "$xserver"
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+perf_begin
 
 cc -shared -fPIC -O2 "$here/startup_probe.c" -o "$work/startup_probe.so" $(pkg-config --cflags sdl2) -ldl
 cc -O2 "$here/input_latency.c" -o "$work/input_latency" $(pkg-config --cflags --libs x11) -ldl

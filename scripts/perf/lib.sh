@@ -18,6 +18,24 @@ perf_stop() {
     wait "$1" 2>/dev/null || true
 }
 
+# perf_begin: a work directory of the script's own (work), removed when the script ends,
+# with the game (game), the X server (xserver) and the processes listed in busy ended first.
+perf_begin() {
+    work=$(mktemp -d)
+    xserver=
+    game=
+    busy=()
+    trap perf_end EXIT
+    trap 'exit 1' INT TERM
+}
+perf_end() {
+    local pid
+    for pid in "${busy[@]}"; do perf_stop "$pid"; done
+    perf_stop "$game"
+    perf_stop "$xserver"
+    rm -rf -- "$work"
+}
+
 # perf_game_directory DIR DATA: a directory holding the game's data files.
 perf_game_directory() {
     mkdir -p "$1"

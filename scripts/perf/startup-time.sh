@@ -26,16 +26,7 @@ zantel=$(realpath "$1")
 data=$(realpath "$2")
 runs=${3:-10}
 
-work=$(mktemp -d)
-xserver=
-game=
-cleanup() {
-    perf_stop "$game"
-    perf_stop "$xserver"
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+perf_begin
 
 cc -shared -fPIC -O2 "$here/startup_probe.c" -o "$work/startup_probe.so" $(pkg-config --cflags sdl2) -ldl
 cc -O2 "$here/sdl_floor.c" -o "$work/sdl_floor" $(pkg-config --cflags --libs sdl2)
