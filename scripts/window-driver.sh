@@ -27,6 +27,38 @@ start_xvfb() {
     export DISPLAY
 }
 
+# stop_process PID: asks a process this script started to end, makes it end if it will not
+# within five seconds, and waits for it.
+stop_process() {
+    local tries=0
+    kill "$1" 2>/dev/null || return 0
+    while kill -0 "$1" 2>/dev/null && ((tries++ < 50)); do sleep 0.1; done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# await_window PID: waits for the game's window on show (SDL may make short-lived windows of
+# its own before it) and sets window. Fails, with the reason in why, when the game ends first
+# or shows no window within 30 seconds.
+await_window() {
+    local pid=$1 deadline=$((SECONDS + 30))
+    window=
+    until window=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Zantel$' 2>/dev/null | head -n 1) &&
+        [ -n "$window" ]; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            why="the game ended before it showed a window"
+            return 1
+        fi
+        if ((SECONDS >= deadline)); then
+            why="the game showed no window"
+            return 1
+        fi
+        sleep 0.01
+    done
+    # Without a window manager windowactivate fails; SDL focuses its window, this makes sure.
+    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
 # window_area: where the window shows the screen; sets WIDTH, HEIGHT, area_x, area_y,
 # area_w, area_h. Fails when xdotool cannot tell the window's size within ten seconds.
 window_area() {

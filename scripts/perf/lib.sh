@@ -44,16 +44,7 @@ perf_game_directory() {
 
 # perf_find_window PID: waits for the game's window on show; sets window.
 perf_find_window() {
-    local pid=$1 deadline=$((SECONDS + 30))
-    window=
-    until window=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Zantel$' 2>/dev/null | head -n 1) &&
-        [ -n "$window" ]; do
-        kill -0 "$pid" 2>/dev/null || perf_fail "the game ended before it showed a window"
-        ((SECONDS < deadline)) || perf_fail "the game showed no window"
-        sleep 0.01
-    done
-    # Without a window manager windowactivate fails; SDL focuses its window, this makes sure.
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    await_window "$1" || perf_fail "$why"
 }
 
 # perf_shot OUT PID: F12, then waits until the game names on OUT (its standard output) the

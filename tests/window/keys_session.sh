@@ -26,16 +26,9 @@ data=$(realpath -- "$5")
 work=$(mktemp -d)
 xserver=
 game=
-stop() {
-    local tries=0
-    kill "$1" 2>/dev/null || return 0
-    while kill -0 "$1" 2>/dev/null && ((tries++ < 50)); do sleep 0.1; done
-    kill -KILL "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
 cleanup() {
-    [ -z "$game" ] || stop "$game"
-    [ -z "$xserver" ] || stop "$xserver"
+    [ -z "$game" ] || stop_process "$game"
+    [ -z "$xserver" ] || stop_process "$xserver"
     rm -rf -- "$work"
 }
 trap cleanup EXIT
@@ -60,16 +53,7 @@ start_game() {
         LD_PRELOAD="$picture_probe${LD_PRELOAD:+:$LD_PRELOAD}" \
         ZANTEL_PROBE_LOG="$work/probe.log" "$zantel" >game.out 2>game.err &
     game=$!
-    window=
-    local deadline=$((SECONDS + 30))
-    until window=$(xdotool search --all --onlyvisible --pid "$game" --name '^Zantel$' 2>/dev/null | head -n 1) &&
-        [ -n "$window" ]; do
-        kill -0 "$game" 2>/dev/null || fail "the game ended before it showed a window"
-        ((SECONDS < deadline)) || fail "the game showed no window"
-        sleep 0.01
-    done
-    # Without a window manager windowactivate fails; SDL focuses its window, this makes sure.
-    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
+    await_window "$game" || fail "$why"
 }
 # F12 and the screenshot it writes, in shot.
 take_shot() {
@@ -139,6 +123,6 @@ late=$(awk -v after="$(title_after)" 'BEGIN { printf "%.3f", after - 10 }')
 awk -v late="$late" 'BEGIN { exit !(late < 0.2) }' ||
     fail "the notice ended $late s after its ten seconds"
 step "left alone, the notice ended ${late} s after its ten seconds"
-stop "$game"
+stop_process "$game"
 game=
 echo "window.keys_session: every check held"

@@ -43,17 +43,9 @@ work=$(mktemp -d)
 xserver=
 game=
 keep=false # set when a check fails: the work directory is then kept for a look
-# Asks a process of ours to end, and makes it end if it will not.
-stop() {
-    local tries=0
-    kill "$1" 2>/dev/null || return 0
-    while kill -0 "$1" 2>/dev/null && ((tries++ < 50)); do sleep 0.1; done
-    kill -KILL "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
 cleanup() {
-    [ -z "$game" ] || stop "$game"
-    [ -z "$xserver" ] || stop "$xserver"
+    [ -z "$game" ] || stop_process "$game"
+    [ -z "$xserver" ] || stop_process "$xserver"
     if $keep; then
         echo "The screenshots and logs of this run are kept in $work" >&2
     else
@@ -177,17 +169,7 @@ cd "$work/game"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$zantel" >game.out 2>game.err &
 game=$!
 
-# SDL may make short-lived windows of its own before the game's: wait for the one on show.
-window=
-deadline=$((SECONDS + 30))
-until window=$(xdotool search --all --onlyvisible --pid "$game" --name '^Zantel$' 2>/dev/null | head -n 1) &&
-    [ -n "$window" ]; do
-    kill -0 "$game" 2>/dev/null || fail "the game ended before it showed a window"
-    ((SECONDS < deadline)) || fail "the game showed no window"
-    sleep 0.1
-done
-# Without a window manager windowactivate fails; SDL focuses its window, this makes sure.
-timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
+await_window "$game" || fail "$why"
 step "the game opened window $window on display $DISPLAY"
 
 # ---- Screenshots -------------------------------------------------------------------
