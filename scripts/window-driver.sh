@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# An X server of our own, and the real game's window driven with xdotool at positions of the
-# 640 x 350 screen; sourced by the window test and the performance scripts. The caller sets
-# `window` (the window id) before driving it.
+# An X server of our own, and the real game's window found, driven with xdotool at positions
+# of the 640 x 350 screen and shot with F12; sourced by the window test and the performance
+# scripts. await_window sets `window` (the window id) that the rest drives.
 #
 # The window shows the screen 4:3, centred with black bars; a screen pixel is reached at the
 # middle of the window pixels that show it.
@@ -57,6 +57,29 @@ await_window() {
     done
     # Without a window manager windowactivate fails; SDL focuses its window, this makes sure.
     timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+# f12_shot OUT PID: F12, then waits until the game names on OUT (its standard output) the
+# screenshot it wrote; sets shot to that name, as the game gave it (in its own working
+# directory). Fails, with the reason in why, when the game ends first or writes none within
+# ten seconds.
+f12_shot() {
+    local out=$1 pid=$2 announced deadline
+    announced=$(grep -c 'zantel-[0-9]*\.png' "$out" || true)
+    xdotool key F12
+    deadline=$((SECONDS + 10))
+    while [ "$(grep -c 'zantel-[0-9]*\.png' "$out" || true)" -le "$announced" ]; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            why="the game ended while a screenshot was asked for"
+            return 1
+        fi
+        if ((SECONDS >= deadline)); then
+            why="F12 wrote no screenshot"
+            return 1
+        fi
+        sleep 0.02
+    done
+    shot=$(grep -o 'zantel-[0-9]*\.png' "$out" | tail -n 1)
 }
 
 # window_area: where the window shows the screen; sets WIDTH, HEIGHT, area_x, area_y,

@@ -50,16 +50,8 @@ perf_find_window() {
 # perf_shot OUT PID: F12, then waits until the game names on OUT (its standard output) the
 # file it wrote; sets shot.
 perf_shot() {
-    local out=$1 pid=$2 announced deadline
-    announced=$(grep -c 'zantel-[0-9]*\.png' "$out" || true)
-    xdotool key F12
-    deadline=$((SECONDS + 10))
-    while [ "$(grep -c 'zantel-[0-9]*\.png' "$out" || true)" -le "$announced" ]; do
-        kill -0 "$pid" 2>/dev/null || perf_fail "the game ended while a screenshot was asked for"
-        ((SECONDS < deadline)) || perf_fail "F12 wrote no screenshot"
-        sleep 0.02
-    done
-    shot=$(dirname "$out")/$(grep -o 'zantel-[0-9]*\.png' "$out" | tail -n 1)
+    f12_shot "$1" "$2" || perf_fail "$why"
+    shot=$(dirname "$1")/$shot
 }
 
 # perf_await_change OUT PID BEFORE WHAT: screenshots until one differs from the file BEFORE.

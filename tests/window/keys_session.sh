@@ -57,15 +57,7 @@ start_game() {
 }
 # F12 and the screenshot it writes, in shot.
 take_shot() {
-    local before deadline
-    before=$(grep -c 'zantel-[0-9]*\.png' game.out || true)
-    xdotool key F12
-    deadline=$((SECONDS + 10))
-    while [ "$(grep -c 'zantel-[0-9]*\.png' game.out || true)" -le "$before" ]; do
-        ((SECONDS < deadline)) || fail "F12 wrote no screenshot"
-        sleep 0.05
-    done
-    shot=$(grep -o 'zantel-[0-9]*\.png' game.out | tail -n 1)
+    f12_shot game.out "$game" || fail "$why"
 }
 # ends_within SECONDS: the game ends by itself within that time, with status 0.
 ends_within() {

@@ -176,16 +176,7 @@ step "the game opened window $window on display $DISPLAY"
 shots=0
 # F12, then wait until the game says on its standard output where it wrote the screen.
 take_shot() {
-    local announced deadline
-    announced=$(grep -c 'zantel-[0-9]*\.png' game.out || true)
-    xdotool key F12
-    deadline=$((SECONDS + 10))
-    while [ "$(grep -c 'zantel-[0-9]*\.png' game.out || true)" -le "$announced" ]; do
-        kill -0 "$game" 2>/dev/null || fail "the game ended while a screenshot was asked for"
-        ((SECONDS < deadline)) || fail "F12 wrote no screenshot"
-        sleep 0.05
-    done
-    shot=$(grep -o 'zantel-[0-9]*\.png' game.out | tail -n 1)
+    f12_shot game.out "$game" || fail "$why"
     [ -f "$shot" ] || fail "the game announced $shot but there is no such file"
     shots=$((shots + 1))
 }
