@@ -7,20 +7,13 @@
 
 #include <cstdint>
 
+#include "test_support.h"
+
 namespace {
 
-struct Reading {
-    int16_t buttons, x, y;
-    bool operator==(const Reading&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Reading& r) {
-    return out << "{" << r.buttons << ", " << r.x << ", " << r.y << "}";
-}
-
 // A reading at `nowMs` with the pointer at (90, 90) and no button held now.
-Reading ReadAt(double nowMs) {
-    Reading r{};
+MouseReading ReadAt(double nowMs) {
+    MouseReading r{};
     ReadMouseChange(nowMs, 0, 90, 90, r.buttons, r.x, r.y);
     return r;
 }
@@ -41,8 +34,8 @@ TEST_F(MouseChanges, PressMovesAndReleaseBetweenTwoReadingsAreReadInOrder) {
     NoteButtonChange(0, 30, 14, 50);
     NoteButtonChange(2, 31, 14, 60);
     EXPECT_TRUE(MouseNews(90, 90));
-    const Reading expected[] = {{1, 10, 10}, {1, 30, 14}, {0, 30, 14}, {2, 31, 14}, {0, 90, 90}};
-    for (const Reading& r : expected) EXPECT_EQ(ReadAt(100), r);
+    const MouseReading expected[] = {{1, 10, 10}, {1, 30, 14}, {0, 30, 14}, {2, 31, 14}, {0, 90, 90}};
+    for (const MouseReading& r : expected) EXPECT_EQ(ReadAt(100), r);
     EXPECT_FALSE(MouseNews(90, 90));
     EXPECT_TRUE(MouseNews(91, 90)) << "the pointer moved since the last reading";
 }
@@ -51,15 +44,15 @@ TEST_F(MouseChanges, AChangeUnreadForThreeSecondsIsLost) {
     NoteButtonChange(1, 10, 10, 1000);
     NoteButtonChange(0, 10, 10, 2000);
     // At 4000 the press is exactly three seconds old and still read; at 4001 it would not be.
-    EXPECT_EQ(ReadAt(4000), (Reading{1, 10, 10}));
-    EXPECT_EQ(ReadAt(5001), (Reading{0, 90, 90})) << "the release, 3001 ms old, is dropped";
+    EXPECT_EQ(ReadAt(4000), (MouseReading{1, 10, 10}));
+    EXPECT_EQ(ReadAt(5001), (MouseReading{0, 90, 90})) << "the release, 3001 ms old, is dropped";
 }
 
 TEST_F(MouseChanges, OnlyTheLatestSixtyFourChangesAreKept) {
     for (int16_t i = 0; i < 70; ++i) NoteButtonChange(static_cast<int16_t>(i % 2), i, 0, 10);
-    EXPECT_EQ(ReadAt(20), (Reading{0, 6, 0}));
+    EXPECT_EQ(ReadAt(20), (MouseReading{0, 6, 0}));
     for (int i = 7; i < 70; ++i) ReadAt(20);
-    EXPECT_EQ(ReadAt(20), (Reading{0, 90, 90}));
+    EXPECT_EQ(ReadAt(20), (MouseReading{0, 90, 90}));
 }
 
 TEST_F(MouseChanges, AWaitingChangeIsAwaitedOnlyWhileTheGameKeepsReading) {

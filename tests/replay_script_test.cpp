@@ -14,17 +14,8 @@
 
 namespace {
 
-struct Reading {
-    int16_t buttons, x, y;
-    bool operator==(const Reading&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Reading& r) {
-    return out << "{" << r.buttons << ", " << r.x << ", " << r.y << "}";
-}
-
-Reading Read() {
-    Reading r{};
+MouseReading Read() {
+    MouseReading r{};
     ReadMouseStatus(r.buttons, r.x, r.y);
     return r;
 }
@@ -67,7 +58,7 @@ TEST(ReplayScript, CommentsBlankLinesAndSpacingAreAccepted) {
         "\xEF\xBB\xBF# start\n\n   \n  move 1 2   # where the title is\r\n\tkey 65 66  \nwait 0.25\nclock 9 "
         "5 0 0\n"
         "text a # b \n");
-    EXPECT_EQ(Read(), (Reading{0, 1, 2}));
+    EXPECT_EQ(Read(), (MouseReading{0, 1, 2}));
     EXPECT_EQ(GetKey(), 'A');
     EXPECT_EQ(GetKey(), 'B');
     // The rest of a text line is typed as it stands, '#' and spaces included.
@@ -77,12 +68,12 @@ TEST(ReplayScript, CommentsBlankLinesAndSpacingAreAccepted) {
 TEST(ReplayScript, ClickAndDragExpandIntoReadings) {
     HeadlessReset();
     Load("click 60 10\ndrag 0 0 100 40\npress 5 6 3\nrelease 7 8\n");
-    const std::vector<Reading> expected = {
+    const std::vector<MouseReading> expected = {
         {1, 60, 10}, {0, 60, 10},                                                        // click
         {1, 0, 0},   {1, 25, 10}, {1, 50, 20}, {1, 75, 30}, {1, 100, 40}, {0, 100, 40},  // drag
         {3, 5, 6},   {0, 7, 8},
     };
-    for (const Reading& r : expected) EXPECT_EQ(Read(), r);
+    for (const MouseReading& r : expected) EXPECT_EQ(Read(), r);
     EXPECT_TRUE(HeadlessScriptUsedUp());
 }
 
@@ -92,9 +83,9 @@ TEST(ReplayScript, InputCallsPlayTheLinesUpToTheNextMouseLine) {
     EXPECT_TRUE(KeyWaiting());
     EXPECT_EQ(GetKey(), 'A');
     EXPECT_FALSE(KeyWaiting());  // the mouse line comes first
-    EXPECT_EQ(Read(), (Reading{0, 5, 5}));
+    EXPECT_EQ(Read(), (MouseReading{0, 5, 5}));
     EXPECT_TRUE(KeyWaiting());
-    EXPECT_EQ(Read(), (Reading{0, 6, 6}));
+    EXPECT_EQ(Read(), (MouseReading{0, 6, 6}));
     EXPECT_EQ(GetKey(), 'B');
     EXPECT_FALSE(closeRequested);
 }
@@ -104,25 +95,25 @@ TEST(ReplayScript, GetKeyGoesThroughMouseLinesUntilAKeyArrives) {
     Load("move 5 5\npress 9 9\nkey 66\nwait 3\nmove 1 1\n");
     EXPECT_EQ(GetKey(), 'B');
     EXPECT_EQ(ReadClock().second, 0);  // it stops at the key
-    EXPECT_EQ(Read(), (Reading{0, 1, 1}));
+    EXPECT_EQ(Read(), (MouseReading{0, 1, 1}));
     EXPECT_EQ(ReadClock().second, 3);
     // With keys before the next reading, all the lines up to it are played first.
     Load("text ab\nwait 3\nmove 2 2\n");
     EXPECT_EQ(GetKey(), 'a');
     EXPECT_EQ(ReadClock().second, 6);
-    EXPECT_EQ(Read(), (Reading{0, 2, 2}));
+    EXPECT_EQ(Read(), (MouseReading{0, 2, 2}));
 }
 
 TEST(ReplayScript, AUsedUpScriptActsAsAClosedWindow) {
     HeadlessReset();
     Load("press 300 200\n");
-    EXPECT_EQ(Read(), (Reading{1, 300, 200}));
+    EXPECT_EQ(Read(), (MouseReading{1, 300, 200}));
     EXPECT_FALSE(closeRequested);
-    EXPECT_EQ(Read(), (Reading{0, 300, 200}));  // the last place, no button
+    EXPECT_EQ(Read(), (MouseReading{0, 300, 200}));  // the last place, no button
     EXPECT_TRUE(closeRequested);
     HeadlessReset();
     EXPECT_FALSE(closeRequested);
-    EXPECT_EQ(Read(), (Reading{0, 0, 0}));
+    EXPECT_EQ(Read(), (MouseReading{0, 0, 0}));
 }
 
 TEST(ReplayScript, TheClockMovesOneMillisecondPerInputCallPlusEveryWait) {
@@ -175,8 +166,8 @@ TEST(ReplayScript, ScriptsQueueAfterWhatIsLeftAndResetEmptiesEverything) {
     HeadlessReset();
     Load("move 1 1\n");
     Load("move 2 2\nkey 65\n");
-    EXPECT_EQ(Read(), (Reading{0, 1, 1}));
-    EXPECT_EQ(Read(), (Reading{0, 2, 2}));
+    EXPECT_EQ(Read(), (MouseReading{0, 1, 1}));
+    EXPECT_EQ(Read(), (MouseReading{0, 2, 2}));
     HeadlessReset();
     EXPECT_TRUE(HeadlessScriptUsedUp());
     EXPECT_EQ(HeadlessBandSteps(), 0);

@@ -1,5 +1,5 @@
-// Set-up shared by the tests: a directory of each test's own, and picture files made to
-// measure in the game's planar layout.
+// Set-up shared by the tests: a directory of each test's own, mouse readings to compare, and
+// picture files made to measure in the game's planar layout.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,16 @@ protected:
 
     std::filesystem::path home, directory;  // where the test started, and its own
 };
+
+// A mouse reading, compared whole and shown as {buttons, x, y} when a check fails.
+struct MouseReading {
+    int16_t buttons, x, y;
+    bool operator==(const MouseReading&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const MouseReading& r) {
+    return out << "{" << r.buttons << ", " << r.x << ", " << r.y << "}";
+}
 
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
