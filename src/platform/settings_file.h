@@ -27,6 +27,6 @@ WindowSettings SettingsToKeep(const WindowSettings& fromFile, const WindowSettin
 bool ReadSettingsFile(const std::string& path, std::string& text);
 // Replaces the file by `text` in one step (a fresh temporary file renamed over it, as a data
 // file is saved, keeping the old file's owner, group and mode), through a symbolic link to its
-// target, making the missing directories. A directory or special file in its place is left
-// alone. False on any failure, with nothing left behind.
+// target, making the missing directories. A directory or anything else but a plain file in
+// its place is left alone. False on any failure, with nothing left behind.
 bool WriteSettingsFile(const std::string& path, const std::string& text);

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SpecialFiles : public InFreshDirectory {
+class NotPlainFiles : public InFreshDirectory {
 protected:
     void SetUp() override {
         InFreshDirectory::SetUp();
@@ -34,28 +34,28 @@ struct DataFile {
     void (*read)();
 };
 
-struct Special {
+struct StandIn {
     const char* what;
     void (*make)(const char* name);
     const char* listed;  // its mark in a listing
 };
 
-TEST_F(SpecialFiles, AreRefusedWithARunTimeErrorNamingTheFile) {
+TEST_F(NotPlainFiles, AreRefusedWithARunTimeErrorNamingTheFile) {
     const DataFile files[] = {
         {"zantel.vmx", [] { LoadPictures(); }},
         {"reglzant.dta", [] { ShowRulesPage(1); }},
         {"scorzant.dta", [] { LoadScoreFile(); }},
     };
-    const Special specials[] = {
+    const StandIn standIns[] = {
         {"a FIFO", [](const char* name) { mkfifo(name, 0644); }, ""},
         {"a link to /dev/zero", [](const char* name) { fs::create_symlink("/dev/zero", name); }, "@"},
         {"a link to /dev/null", [](const char* name) { fs::create_symlink("/dev/null", name); }, "@"},
         {"a directory", [](const char* name) { fs::create_directory(name); }, "/"},
     };
     for (const DataFile& file : files)
-        for (const Special& special : specials) {
+        for (const StandIn& standIn : standIns) {
             for (const fs::directory_entry& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
-            special.make(file.name);
+            standIn.make(file.name);
             const fs::file_type made = fs::symlink_status(file.name).type();
             const std::string report = InChild(
                 [&file] {
@@ -68,8 +68,8 @@ TEST_F(SpecialFiles, AreRefusedWithARunTimeErrorNamingTheFile) {
                     return std::string("read");
                 },
                 5);
-            const std::string what = std::string(file.name) + ", " + special.what;
-            if (std::string(file.name) == "reglzant.dta" && std::string(special.what) == "a directory") {
+            const std::string what = std::string(file.name) + ", " + standIn.what;
+            if (std::string(file.name) == "reglzant.dta" && std::string(standIn.what) == "a directory") {
                 EXPECT_EQ(report, "read") << what;
             } else {
                 EXPECT_EQ(report.rfind(std::string("run-time error: ") + file.name + " : ", 0), 0u)
@@ -77,7 +77,7 @@ TEST_F(SpecialFiles, AreRefusedWithARunTimeErrorNamingTheFile) {
             }
             // Whatever was there stays: nothing is written in its place.
             EXPECT_EQ(fs::symlink_status(file.name).type(), made) << what;
-            EXPECT_EQ(Listing("."), std::string(file.name) + special.listed) << what;
+            EXPECT_EQ(Listing("."), std::string(file.name) + standIn.listed) << what;
         }
 }
 
