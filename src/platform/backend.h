@@ -22,6 +22,8 @@ void BackendPollKeys();
 void BackendWaitKey();
 
 ClockReading BackendReadClock();
+// The local time of day at a moment given in milliseconds since 1970, as a clock reading.
+ClockReading LocalClockReading(int64_t millisecondsSinceEpoch);
 
 // One step of the band scroll has been drawn: show it, paced so the slide is seen.
 void BackendBandStepShown();

@@ -3,7 +3,6 @@
 // new shows the screen if it changed and then sleeps until the next event, so the program
 // never spins.
 #include <chrono>
-#include <ctime>
 
 #include "frame/frame.h"  // quitRequested: the game is ending
 #include "platform/backend.h"
@@ -211,17 +210,9 @@ void BackendCloseSurface() {
 
 ClockReading BackendReadClock() {
     EnsureWindow();
-    const auto now = std::chrono::system_clock::now();
-    if (!surfaceOpen && textFirstClockMs < 0)
-        textFirstClockMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    return {static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
-            static_cast<uint16_t>(local.tm_sec), static_cast<uint16_t>(milliseconds / 10)};
+    const int64_t now = MillisecondsNow();
+    if (!surfaceOpen && textFirstClockMs < 0) textFirstClockMs = now;
+    return LocalClockReading(now);
 }
 
 // Each step of the band scroll is shown for about one display frame, so the slide is seen

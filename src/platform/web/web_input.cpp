@@ -3,8 +3,6 @@
 // new shows the screen if it changed and then sleeps until the page reports an input event,
 // so the tab uses no processor while the player thinks. No timer wakes it, except for the
 // notice, which ends by itself after its ten seconds.
-#include <ctime>
-
 #include "frame/frame.h"
 #include "platform/backend.h"
 #include "platform/mouse_changes.h"
@@ -112,15 +110,7 @@ void BackendCloseSurface() {
     PresentIfChanged();
 }
 
-ClockReading BackendReadClock() {
-    const double now = zantel_web_now();
-    const std::time_t seconds = static_cast<std::time_t>(now / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const int milliseconds = static_cast<int>(now - static_cast<double>(seconds) * 1000);
-    return {static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
-            static_cast<uint16_t>(local.tm_sec), static_cast<uint16_t>(milliseconds / 10)};
-}
+ClockReading BackendReadClock() { return LocalClockReading(static_cast<int64_t>(zantel_web_now())); }
 
 // Each step of the band scroll is shown in a display frame of its own: the step is put on
 // the canvas at the start of the next frame, and the game draws the following one meanwhile.
