@@ -48,8 +48,9 @@ const uint8_t* Glyph(uint8_t character);
 
 // Writes the surface (or, before graphics, the text screen) as a 640 x 350 PNG.
 bool SaveScreenPng(const std::string& path);
-// Fills a 640 x 350 frame of 0xAARRGGBB pixels with what the player sees.
-void ConvertScreenToFrame(uint32_t* frame);
+// Fills a 640 x 350 frame of 0xAARRGGBB pixels with what the player sees; with `redFirst`,
+// of pixels whose bytes in memory are red, green, blue, alpha, as a browser's canvas takes them.
+void ConvertScreenToFrame(uint32_t* frame, bool redFirst = false);
 uint32_t PaletteToRgb(const PaletteEntry& entry);
 
 // ---- Display adapter registers ----------------------------------------------------

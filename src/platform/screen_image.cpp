@@ -113,9 +113,7 @@ void ConvertPixelRow(const uint8_t* indices, uint32_t* pixels, int count, const 
 }
 
 // Text cells are 8 x 14 pixels, the 8 x 8 glyph in the middle, so 80 x 25 fill the screen.
-static void ConvertTextScreen(uint32_t* frame) {
-    const uint32_t background = 0xFF000000u;
-    const uint32_t foreground = 0xFFAAAAAAu;
+static void ConvertTextScreen(uint32_t* frame, uint32_t background, uint32_t foreground) {
     for (int i = 0; i < screenWidth * screenHeight; ++i) frame[i] = background;
     for (int row = 0; row < textRows; ++row)
         for (int column = 0; column < textColumns; ++column) {
@@ -127,13 +125,18 @@ static void ConvertTextScreen(uint32_t* frame) {
         }
 }
 
-void ConvertScreenToFrame(uint32_t* frame) {
+// 0xAARRGGBB, or with red and blue swapped: the bytes red, green, blue, alpha in memory.
+static uint32_t InOrder(uint32_t argb, bool redFirst) {
+    return redFirst ? (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16 : argb;
+}
+
+void ConvertScreenToFrame(uint32_t* frame, bool redFirst) {
     if (!surfaceOpen) {
-        ConvertTextScreen(frame);
+        ConvertTextScreen(frame, InOrder(0xFF000000u, redFirst), InOrder(0xFFAAAAAAu, redFirst));
         return;
     }
     uint32_t colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = PaletteToRgb(surfacePalette[i]);
+    for (int i = 0; i < 16; ++i) colours[i] = InOrder(PaletteToRgb(surfacePalette[i]), redFirst);
     ConvertPixelRow(&surfacePixels[0][0], frame, screenWidth * screenHeight, colours);
 }
 

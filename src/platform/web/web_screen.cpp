@@ -20,11 +20,9 @@ static bool PointerOnShow() {
 static void Present() {
     const bool pointer = PointerOnShow();
     if (!surfaceOpen && (TextChanged(shown) || shown.graphics)) textShownAt = zantel_web_now();
-    ConvertScreenToFrame(frame);
+    // Straight in the canvas's byte order; the arrow's white and black read the same either way.
+    ConvertScreenToFrame(frame, true);
     if (pointer) DrawPointerArrow(frame, pointerScreenX, pointerScreenY);
-    // 0xAARRGGBB to the canvas's byte order, red first.
-    for (uint32_t& pixel : frame)
-        pixel = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
     zantel_web_present(reinterpret_cast<const uint8_t*>(frame));
 
     NoteScreenShown(shown, pointer, pointerScreenX, pointerScreenY);
