@@ -2,7 +2,7 @@
 // before the program starts, and each time the game has written it anew, it goes back to the
 // storage before the game goes on. The file is small and the browser's file system keeps
 // times only to the second, so its bytes are compared, not its times.
-#include <cstdio>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,26 +16,14 @@ static constexpr int storedFileCount = sizeof storedFiles / sizeof storedFiles[0
 // Each file as the storage holds it; nothing when it was not there.
 static std::optional<std::vector<uint8_t>> storedBytes[storedFileCount];
 
-static std::optional<std::vector<uint8_t>> ReadWhole(const char* name) {
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    uint8_t block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + got);
-    std::fclose(file);
-    return bytes;
-}
-
 void NoteStoredFiles() {
-    for (int i = 0; i < storedFileCount; ++i) storedBytes[i] = ReadWhole(storedFiles[i]);
+    for (int i = 0; i < storedFileCount; ++i) storedBytes[i] = ReadFileIfPresent(storedFiles[i], SIZE_MAX);
 }
 
 void StoreChangedFiles() {
     for (int i = 0; i < storedFileCount; ++i) {
         // A file removed since is left in the storage: the game writes it again when it saves.
-        std::optional<std::vector<uint8_t>> now = ReadWhole(storedFiles[i]);
+        std::optional<std::vector<uint8_t>> now = ReadFileIfPresent(storedFiles[i], SIZE_MAX);
         if (!now || now == storedBytes[i]) continue;
         char reason[200] = "";
         if (!zantel_web_store(storedFiles[i], now->data(), static_cast<int32_t>(now->size()), reason,
