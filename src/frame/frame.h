@@ -39,6 +39,8 @@ extern const PaletteEntry gamePalette[16];
 
 // The whole run: start-up, the main loop, shutdown. Returns the exit status.
 int RunGame();
+// The message a run-time error leaves on the error output.
+void ReportRunTimeError(const std::string& reason);
 void StartUp();
 void MainLoop();
 void ShutDown();

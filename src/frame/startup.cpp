@@ -57,6 +57,10 @@ void ShutDown() {
     CloseSurface();
 }
 
+void ReportRunTimeError(const std::string& reason) {
+    std::fprintf(stderr, "zantel: erreur d'exécution : %s\n", reason.c_str());
+}
+
 int RunGame() {
     try {
         StartUp();
@@ -65,10 +69,10 @@ int RunGame() {
         return 0;
     } catch (const RunTimeFailure& failure) {
         if (surfaceOpen) CloseSurface();
-        std::fprintf(stderr, "zantel: erreur d'exécution : %s\n", failure.message.c_str());
+        ReportRunTimeError(failure.message);
     } catch (const std::bad_alloc&) {
         if (surfaceOpen) CloseSurface();
-        std::fprintf(stderr, "zantel: erreur d'exécution : mémoire insuffisante\n");
+        ReportRunTimeError("mémoire insuffisante");
     }
     return 1;
 }

@@ -1,7 +1,5 @@
 // The program in the browser: the page has put the data files in the working directory;
 // when the game ends, the canvas keeps the text screen and the page offers another game.
-#include <cstdio>
-
 #include "frame/frame.h"
 #include "platform/web/web_backend.h"
 
@@ -13,7 +11,7 @@ int main() {
     try {
         StoreChangedFiles();
     } catch (const RunTimeFailure& failure) {
-        std::fprintf(stderr, "zantel: erreur d'exécution : %s\n", failure.message.c_str());
+        ReportRunTimeError(failure.message);
         status = 1;
     }
     PresentIfChanged();
