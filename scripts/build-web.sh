@@ -11,14 +11,7 @@ build_zantel zantel-fontc zantel-data
 
 # Debian's emcc finds its JavaScript modules only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
-if [ -f build-web/CMakeCache.txt ] && ! grep -qxF -e "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" \
-    -e "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" build-web/CMakeCache.txt; then
-    rm -rf build-web/CMakeCache.txt build-web/CMakeFiles
-fi
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DZANTEL_WERROR="$werror" \
-    -DZANTEL_NATIVE_BUILD="$PWD/build" >/dev/null
+configure_zantel build-web emcmake cmake -DZANTEL_NATIVE_BUILD="$PWD/build" >/dev/null
 cmake --build build-web -j "$(nproc 2>/dev/null || echo 2)"
 
 if [ $# -gt 0 ]; then

@@ -68,19 +68,22 @@ install_browser_test_tools() {
     fi
 }
 
-# configure_zantel: a release build in build/, warnings as errors in CI.
+# configure_zantel [DIR [CONFIGURE...]]: a release build in DIR (build/ by default), warnings as
+# errors in CI; CONFIGURE is the command that configures it (cmake by default, with any
+# options of its own after it).
 configure_zantel() {
-    local werror=OFF
+    local dir=${1:-build} werror=OFF configure=(cmake)
+    [ $# -gt 1 ] && configure=("${@:2}")
     [ "${CI:-}" = "true" ] && werror=ON
     # A build directory made for another checkout (the tree was moved or copied) would make
     # cmake refuse; start that one afresh.
-    if [ -f build/CMakeCache.txt ] &&
+    if [ -f "$dir/CMakeCache.txt" ] &&
         ! grep -qxF -e "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" -e "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" \
-            build/CMakeCache.txt; then
-        say "build/ venait d'un autre dossier, reconfiguration / build/ came from elsewhere, configuring anew"
-        rm -rf build/CMakeCache.txt build/CMakeFiles
+            "$dir/CMakeCache.txt"; then
+        say "$dir/ venait d'un autre dossier, reconfiguration / $dir/ came from elsewhere, configuring anew"
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
     fi
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZANTEL_WERROR="$werror"
+    "${configure[@]}" -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZANTEL_WERROR="$werror"
 }
 
 # build_zantel [TARGET...]: everything, or only the targets named.
