@@ -11,6 +11,8 @@
 #                                      settings kept, and options held for one run
 # Exit status 0 when everything holds, 77 when the window check cannot run here, 1 otherwise.
 set -eu
+# shellcheck source=../scripts/checks.sh
+. "$(dirname "$0")/../scripts/checks.sh"
 
 build=$1
 mode=$2
@@ -25,15 +27,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    description=$1
-    shift
-    if "$@"; then :; else
-        echo "FAIL: $description" >&2
-        failures=$((failures + 1))
-    fi
-}
 same() { [ -f "$1" ] && [ -f "$2" ] && cmp -s -- "$1" "$2"; }  # never waits on a FIFO
 is_copy() { [ -f "$2" ] && [ ! -L "$2" ] && same "$1" "$2"; }  # is_copy SHIPPED COPY
 
@@ -49,12 +42,7 @@ home="$scratch/ma maison"
 mkdir -p -- "$home"
 
 if [ "$mode" = window ]; then
-    for tool in Xvfb xdotool; do
-        command -v "$tool" >/dev/null 2>&1 || {
-            echo "SKIP: $tool is not installed"
-            exit 77
-        }
-    done
+    skip_without Xvfb xdotool
     # Let the X server choose a free display and tell us its number.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
     xserver=$!
@@ -152,9 +140,7 @@ if [ "$mode" = window ]; then
     check "a run with a FIFO for settings ends with status 0 (it said: $(cat "$scratch/game.out"))" \
         [ "$status" -eq 0 ]
     check "... and the FIFO is left alone" [ -p "$settings" ]
-    [ "$failures" -eq 0 ] || exit 1
-    echo "install.window: the installed game started and ended cleanly"
-    exit 0
+    checks_done "install.window: the installed game started and ended cleanly"
 fi
 
 # ---- The layout ----------------------------------------------------------------------
@@ -323,5 +309,4 @@ check "a missing shipped data file fails" [ "$status" -ne 0 ]
 check "... without starting the game" [ ! -s "$report" ]
 mv -- "$scratch/reglzant.dta" "$shared/reglzant.dta"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "install.launcher: every check held"
+checks_done "install.launcher: every check held"

@@ -11,6 +11,8 @@
 #    machine with a zantel of its own installed, or a user who is not root, gets part 1 only.
 # Exit status 0 when everything holds, 77 when the Debian tools are missing, 1 otherwise.
 set -eu
+# shellcheck source=../scripts/checks.sh
+. "$(dirname "$0")/../scripts/checks.sh"
 
 build=$1
 version=$2
@@ -28,22 +30,8 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 # The tools come with the Debian packages in scripts/common.sh's list for the tests.
-for tool in cpack dpkg-deb dpkg-shlibdeps file appstreamcli man; do
-    command -v "$tool" >/dev/null 2>&1 || {
-        echo "SKIP: $tool is not installed"
-        exit 77
-    }
-done
+skip_without cpack dpkg-deb dpkg-shlibdeps file appstreamcli man
 
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    description=$1
-    shift
-    if "$@"; then :; else
-        echo "FAIL: $description" >&2
-        failures=$((failures + 1))
-    fi
-}
 field() { dpkg-deb --field "$package" "$1"; }
 has_line() { grep -qxF -- "$2" "$1"; }
 depends_on() { echo "$depends" | grep -q "\\b$1 (>= "; }  # depends_on PACKAGE: with a version
@@ -184,5 +172,4 @@ if [ -z "$why_not" ]; then
     echo "package: installed with apt-get, run and purged"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "package: every check held"
+checks_done "package: every check held"

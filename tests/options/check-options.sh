@@ -4,21 +4,14 @@
 # of them writes anything in the player's home.
 #   check-options.sh ZANTEL VERSION
 set -eu
+# shellcheck source=../../scripts/checks.sh
+. "$(dirname "$0")/../../scripts/checks.sh"
 
 zantel=$1
 version=$2
 scratch=$(mktemp -d)
 trap 'rm -rf -- "$scratch"' EXIT
 
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    description=$1
-    shift
-    if "$@"; then :; else
-        echo "FAIL: $description" >&2
-        failures=$((failures + 1))
-    fi
-}
 contains() { grep -qF -- "$2" "$1"; }
 
 # run LANG ARGUMENT...: the game's status in $status, its output in out and err. Without a
@@ -62,5 +55,4 @@ check "--version on a full output fails (got $status)" [ "$status" -ne 0 ]
 
 check "nothing was written in the home directory" [ -z "$(ls -A -- "$scratch/home")" ]
 
-[ "$failures" -eq 0 ] || exit 1
-echo "options: every check held"
+checks_done "options: every check held"
