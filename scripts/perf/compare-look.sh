@@ -54,7 +54,7 @@ shots() {
         sleep 0.7
         "$work/window_grab" "$window" "$out/$name-square-$size.ppm" || perf_fail "no picture of the window"
     done
-    perf_stop "$game"
+    stop_process "$game"
     game=
 }
 shots before "$before"

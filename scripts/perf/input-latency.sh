@@ -82,5 +82,5 @@ done
 sleep 1
 drag_round "16 busy processes:"
 drag_round "16 busy, again:"
-for pid in "${busy[@]}"; do perf_stop "$pid"; done
+for pid in "${busy[@]}"; do stop_process "$pid"; done
 busy=()

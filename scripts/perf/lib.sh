@@ -11,13 +11,6 @@ perf_fail() {
     exit 1
 }
 
-# perf_stop PID: ends a process this script started, and waits for it.
-perf_stop() {
-    [ -n "${1:-}" ] || return 0
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
-
 # perf_begin: a work directory of the script's own (work), removed when the script ends,
 # with the game (game), the X server (xserver) and the processes listed in busy ended first.
 perf_begin() {
@@ -30,9 +23,7 @@ perf_begin() {
 }
 perf_end() {
     local pid
-    for pid in "${busy[@]}"; do perf_stop "$pid"; done
-    perf_stop "$game"
-    perf_stop "$xserver"
+    for pid in "${busy[@]}" "$game" "$xserver"; do stop_process "$pid"; done
     rm -rf -- "$work"
 }
 

@@ -54,7 +54,7 @@ run() {
         ((SECONDS < deadline)) || perf_fail "no title within 30 s"
         sleep 0.01
     done
-    perf_stop "$game"  # closing the window ends the game as "Quitter" does
+    stop_process "$game"  # closing the window ends the game as "Quitter" does
     game=
 }
 
