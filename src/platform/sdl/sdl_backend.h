@@ -13,8 +13,7 @@ void EnsureWindow();
 void DestroyWindow();
 
 // Shows the screen (and the pointer over it) when anything on show has changed since the
-// last time. PresentDue is true when something has changed and a display frame has passed
-// since the last picture.
+// last time. PresentDue is true when a display frame has passed since the last picture.
 void PresentIfChanged();
 bool PresentDue();
 // The window must be drawn again though nothing of the game changed (exposed, moved).

@@ -253,7 +253,7 @@ void PresentIfChanged() {
     if (Changed()) Present();
 }
 
-bool PresentDue() { return SDL_GetTicks64() - lastPresentTicks >= 16 && Changed(); }
+bool PresentDue() { return SDL_GetTicks64() - lastPresentTicks >= 16; }
 
 void ToggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
