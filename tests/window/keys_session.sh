@@ -10,8 +10,6 @@
 #
 #   keys_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE PICTURE-PROBE DATA-DIRECTORY
 set -euo pipefail
-# shellcheck source=../../scripts/window-driver.sh
-source "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/window-driver.sh"
 
 if [ $# -ne 5 ]; then
     echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE PICTURE-PROBE DATA-DIRECTORY" >&2
@@ -22,26 +20,9 @@ replay=$(realpath -- "$2")
 probe=$(realpath -- "$3")
 picture_probe=$(realpath -- "$4")
 data=$(realpath -- "$5")
+# shellcheck source=test_setup.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
 
-work=$(mktemp -d)
-xserver=
-game=
-cleanup() {
-    [ -z "$game" ] || stop_process "$game"
-    [ -z "$xserver" ] || stop_process "$xserver"
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP PIPE
-fail() {
-    echo "FAIL: $*" >&2
-    [ ! -s "$work/game/game.err" ] || tail -n 20 "$work/game/game.err" >&2
-    exit 1
-}
-step() { echo "ok: $*"; }
-
-mkdir -p "$work/game" "$work/reference"
-for dir in "$work/game" "$work/reference"; do cp -- "$data/zantel.vmx" "$data/reglzant.dta" "$dir/"; done
 printf 'key 32\nmove 0 0\nshot title.png\n' >"$work/reference/session.txt"
 (cd "$work/reference" && "$replay" session.txt >/dev/null) || fail "zantel-replay could not draw the title"
 start_xvfb "$work" || fail "no X server"

@@ -19,8 +19,6 @@
 # the completion) is copied there. When a check fails, the work directory, with every
 # screenshot, is kept and named.
 set -euo pipefail
-# shellcheck source=../../scripts/window-driver.sh
-source "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/window-driver.sh"
 
 if [ $# -ne 4 ]; then
     echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY" >&2
@@ -31,40 +29,8 @@ zantel=$(realpath -- "$1")
 replay=$(realpath -- "$2")
 probe=$(realpath -- "$3")
 data=$(realpath -- "$4")
-
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || {
-        echo "FAIL: $tool is not installed (the build scripts install it)" >&2
-        exit 1
-    }
-done
-
-work=$(mktemp -d)
-xserver=
-game=
-keep=false # set when a check fails: the work directory is then kept for a look
-cleanup() {
-    [ -z "$game" ] || stop_process "$game"
-    [ -z "$xserver" ] || stop_process "$xserver"
-    if $keep; then
-        echo "The screenshots and logs of this run are kept in $work" >&2
-    else
-        rm -rf -- "$work"
-    fi
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP PIPE
-
-fail() {
-    keep=true
-    echo "FAIL: $*" >&2
-    if [ -s "$work/game/game.err" ]; then
-        echo "--- the game's standard error (last lines):" >&2
-        tail -n 20 "$work/game/game.err" >&2
-    fi
-    exit 1
-}
-step() { echo "ok: $*"; }
+# shellcheck source=test_setup.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
 
 # ---- The score file ------------------------------------------------------------------
 # Ten 13-byte slots: the name's length, 8 name bytes, the score as a little-endian int32.
@@ -109,11 +75,7 @@ read_score_file() {
 start_table=(Anne 90 Bruno 80 Claire 70 David 60 Emma 50 Felix 40 Gaston 30 Hugo 20 Ines 10 Jules 0)
 player=Lucie
 
-mkdir -p "$work/game" "$work/reference"
-for dir in "$work/game" "$work/reference"; do
-    cp -- "$data/zantel.vmx" "$data/reglzant.dta" "$dir/"
-    write_score_file "$dir/scorzant.dta" "${start_table[@]}"
-done
+for dir in "$work/game" "$work/reference"; do write_score_file "$dir/scorzant.dta" "${start_table[@]}"; done
 
 # ---- Reference screens, drawn headless -------------------------------------------------
 # Positions on the screen: the title anywhere; the menu bar; the panel buttons.

@@ -1,0 +1,46 @@
+# shellcheck shell=bash
+# What the window tests share, sourced by them once their arguments are read (data holds the
+# data directory): the window driver, a work directory with a folder for the game and one for
+# the screens drawn headless, both holding the data files, and the end of the run. When a
+# check fails (fail), the work directory, with every screenshot, is kept and named.
+
+# shellcheck source=../../scripts/window-driver.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/window-driver.sh"
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || {
+        echo "FAIL: $tool is not installed (the build scripts install it)" >&2
+        exit 1
+    }
+done
+
+work=$(mktemp -d)
+xserver=
+game=
+keep=false # set when a check fails: the work directory is then kept for a look
+cleanup() {
+    [ -z "$game" ] || stop_process "$game"
+    [ -z "$xserver" ] || stop_process "$xserver"
+    if $keep; then
+        echo "The screenshots and logs of this run are kept in $work" >&2
+    else
+        rm -rf -- "$work"
+    fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP PIPE
+
+fail() {
+    keep=true
+    echo "FAIL: $*" >&2
+    if [ -s "$work/game/game.err" ]; then
+        echo "--- the game's standard error (last lines):" >&2
+        tail -n 20 "$work/game/game.err" >&2
+    fi
+    exit 1
+}
+step() { echo "ok: $*"; }
+
+: "${data:?the test sets data to the data directory first}"
+mkdir -p "$work/game" "$work/reference"
+for dir in "$work/game" "$work/reference"; do cp -- "$data/zantel.vmx" "$data/reglzant.dta" "$dir/"; done
