@@ -205,8 +205,6 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 module.exports = {
   screenWidth,
   screenHeight,
-  skipStatus,
-  missing,
   loadPuppeteer,
   chromiumPath,
   checkSite,
