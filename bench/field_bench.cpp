@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/game_setup.h"
+#include "backends/headless/headless.h"
 #include "field/field.h"
 #include "frame/frame.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "screens/screens.h"

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "backends/shared/png_writer.h"
+#include "backends/shared/screen_image.h"
 #include "platform/platform.h"
 #include "render/render.h"
 

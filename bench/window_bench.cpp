@@ -5,8 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "backends/shared/key_wait.h"
+#include "backends/shared/pointer_arrow.h"
+#include "backends/shared/screen_image.h"
+#include "backends/shared/screenshots.h"
+#include "backends/shared/window_area.h"
 #include "platform/platform.h"
-#include "platform/window_geometry.h"
 
 namespace {
 

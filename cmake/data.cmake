@@ -2,9 +2,6 @@
 # (packed from indexed PNG files) and the rules text reglzant.dta (UTF-8 turned into code
 # page 437 with CR LF line ends). Both land in build/data/, where ./play picks them up.
 
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/screens/notice.cpp APPEND PROPERTY
-  COMPILE_DEFINITIONS "ZANTEL_VERSION=\"${PROJECT_VERSION}\"")
-
 add_executable(zantel-vmx tools/vmx.cpp)
 target_link_libraries(zantel-vmx PRIVATE zantel_headless zantel_game zantel_png_reader)
 

@@ -10,13 +10,13 @@ if(ZANTEL_FUZZ)
   set(FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
   # The game and the headless backend get coverage counters so the fuzzer can steer by them;
   # everything that links the library needs the sanitizer run-times.
-  foreach(instrumented zantel_game zantel_headless)
+  foreach(instrumented zantel_game zantel_shared zantel_headless)
     target_compile_options(${instrumented} PRIVATE -fsanitize=fuzzer-no-link ${FUZZ_SANITIZERS})
   endforeach()
   target_link_options(zantel_game INTERFACE -fsanitize=address,undefined)
 
   add_library(zantel_fuzz_support STATIC fuzz/fuzz_support.cpp)
-  target_link_libraries(zantel_fuzz_support PUBLIC zantel_game)
+  target_link_libraries(zantel_fuzz_support PUBLIC zantel_shared zantel_game)
   target_compile_options(zantel_fuzz_support PRIVATE ${FUZZ_SANITIZERS})
 
   set(ZANTEL_FUZZ_TARGETS)

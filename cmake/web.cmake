@@ -8,32 +8,17 @@ endif()
 
 set(ZANTEL_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The native build that holds zantel-fontc and data/")
 
-set(FONT_SOURCE ${CMAKE_SOURCE_DIR}/src/platform/font/cp437.txt)
-set(FONT_INC ${CMAKE_BINARY_DIR}/generated/font_data.inc)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated)
-add_custom_command(OUTPUT ${FONT_INC}
-  COMMAND ${ZANTEL_NATIVE_BUILD}/zantel-fontc ${FONT_SOURCE} ${FONT_INC}
-  DEPENDS ${FONT_SOURCE}
-  COMMENT "Compiling the 8x8 font")
-
-# Every platform file but the PNG writer: the browser saves no screenshots, and zlib would
-# have to be downloaded for Emscripten.
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  src/frame/*.cpp src/field/*.cpp src/render/*.cpp src/screens/*.cpp
-  src/platform/*.cpp src/stubs/*.cpp)
-list(REMOVE_ITEM GAME_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/png_writer.cpp)
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/screens/notice.cpp APPEND PROPERTY
-  COMPILE_DEFINITIONS "ZANTEL_VERSION=\"${PROJECT_VERSION}\"")
-
+set(ZANTEL_FONTC ${ZANTEL_NATIVE_BUILD}/zantel-fontc)
+set(ZANTEL_FONTC_DEPENDS)
 # The game stops on a run-time error by throwing, so exceptions are caught here too.
 add_compile_options(-Os -fexceptions)
-add_library(zantel_game STATIC ${GAME_SOURCES} ${FONT_INC})
-target_include_directories(zantel_game PUBLIC src PRIVATE ${CMAKE_BINARY_DIR}/generated)
+include(${CMAKE_SOURCE_DIR}/cmake/game.cmake)
 
-file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
-set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/web/web_library.js)
+file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/backends/web/*.cpp)
+list(APPEND WEB_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/src/main_web.cpp)
+set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/backends/web/web_library.js)
 add_executable(zantel ${WEB_BACKEND_SOURCES})
-target_link_libraries(zantel PRIVATE zantel_game)
+target_link_libraries(zantel PRIVATE zantel_shared zantel_game)
 set_target_properties(zantel PROPERTIES SUFFIX .js LINK_DEPENDS ${WEB_LIBRARY})
 target_link_options(zantel PRIVATE
   -Os -fexceptions

@@ -6,8 +6,8 @@ if(NOT ZANTEL_TESTS)
 endif()
 
 add_executable(zantel-web-backend-tests tests/web/web_backend_test.cpp
-  src/platform/web/web_input.cpp src/platform/web/web_screen.cpp src/platform/web/web_files.cpp)
-target_link_libraries(zantel-web-backend-tests PRIVATE zantel_game GTest::gtest GTest::gtest_main)
+  src/backends/web/web_input.cpp src/backends/web/web_screen.cpp src/backends/web/web_files.cpp)
+target_link_libraries(zantel-web-backend-tests PRIVATE zantel_shared zantel_game GTest::gtest GTest::gtest_main)
 add_dependencies(zantel-web-backend-tests zantel-data)
 target_compile_definitions(zantel-web-backend-tests PRIVATE ZANTEL_DATA_DIR="${CMAKE_BINARY_DIR}/data")
 gtest_discover_tests(zantel-web-backend-tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)

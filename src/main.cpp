@@ -1,10 +1,12 @@
-// The program's options come first; ZANTEL_VERSION comes from the build.
+// The desktop program: its options first, then the game in a window.
 #include <cstdio>
 #include <cstdlib>
 
+#include "version.h"
+
+#include "backends/sdl/sdl_settings.h"
 #include "frame/command_line.h"
 #include "frame/frame.h"
-#include "platform/sdl/sdl_settings.h"
 
 int main(int argumentCount, char** arguments) {
     const CommandLine line = ParseCommandLine(argumentCount, arguments);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "backends/headless/headless.h"
 #include "field/field.h"
 #include "frame/frame.h"
 #include "game_setup.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "screens/screens.h"

@@ -5,10 +5,10 @@
 #include <iterator>
 #include <string>
 
+#include "backends/headless/headless.h"
 #include "field/field.h"
 #include "frame/frame.h"
 #include "game_setup.h"
-#include "platform/headless/headless.h"
 #include "render/render.h"
 #include "screens/screens.h"
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "backends/headless/headless.h"
 #include "field/field.h"
 #include "frame/frame.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "screens/screens.h"

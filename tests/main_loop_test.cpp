@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless.h"
 #include "field/field.h"
 #include "frame/frame.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 // The mouse changes kept between two readings: every press and release is read once, in
 // order, with the pointer where it happened; moves between them are read as one; a change
 // nobody read for too long is lost, as with the PC's driver.
-#include "platform/mouse_changes.h"
+#include "backends/shared/mouse_changes.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "backends/headless/headless.h"
 #include "child_process.h"
 #include "field/field.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "test_support.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "backends/headless/headless.h"
 #include "frame/frame.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "test_support.h"

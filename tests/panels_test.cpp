@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless.h"
 #include "field/field.h"
-#include "platform/headless/headless.h"
 #include "render/render.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
 
 TEST(PlatformMouse, ShowLevelNestsAndNeverRisesAboveZero) {
     struct Step {

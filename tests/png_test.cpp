@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "backends/shared/png_writer.h"
 #include "png_reader.h"
 #include "test_support.h"
 

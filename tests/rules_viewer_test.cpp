@@ -6,7 +6,7 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "screens/screens.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless.h"
 #include "child_process.h"
 #include "field/field.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "score_bytes.h"
 #include "screens/screens.h"

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "backends/headless/headless.h"
 #include "child_process.h"
 #include "field/field.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "score_bytes.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/settings_file.h"
+#include "backends/shared/settings_file.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

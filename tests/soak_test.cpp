@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless.h"
 #include "field/field.h"
 #include "frame/frame.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "screens/screens.h"

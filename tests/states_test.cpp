@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless.h"
 #include "field/field.h"
 #include "frame/frame.h"
 #include "game_setup.h"
-#include "platform/headless/headless.h"
 #include "render/render.h"
 #include "screens/screens.h"
 #include "test_support.h"

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "backends/shared/png_writer.h"
+#include "backends/shared/screen_image.h"
 #include "platform/platform.h"
 
 namespace {

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless.h"
+#include "backends/shared/png_writer.h"
+#include "backends/shared/screen_image.h"
 #include "frame/frame.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "platform/png_writer.h"
 #include "png_reader.h"
 #include "screens/screens.h"
 #include "test_support.h"

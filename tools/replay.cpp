@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "backends/headless/headless.h"
 #include "frame/frame.h"
-#include "platform/headless/headless.h"
 
 static const char usage[] =
     "usage: zantel-replay SCRIPT\n"

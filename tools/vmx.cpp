@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/shared/png_writer.h"
+#include "backends/shared/screen_image.h"
 #include "frame/frame.h"
-#include "platform/png_writer.h"
 #include "png_reader.h"
 
 namespace {

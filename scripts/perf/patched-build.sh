@@ -19,7 +19,7 @@ variant=$1
 out=$(mkdir -p "$2" && cd "$2" && pwd)
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 source=$out/src
-input=src/platform/sdl/sdl_input.cpp
+input=src/backends/sdl/sdl_input.cpp
 
 rm -rf "$source"
 mkdir -p "$source"

@@ -12,7 +12,10 @@ static void StatusReading() { ReadMouseStatus(pointerButtons, pointerX, pointerY
 void MainLoop() {
     for (;;) {
         if (closeRequested) return;  // the window was closed: end as "Quitter" does
-        if (state == TitleScreen && KeyWaiting() && GetKey() == KeyEscape) quitRequested = true;
+        if (state == TitleScreen && KeyWaiting() && GetKey() == KeyEscape) {
+            quitRequested = true;
+            AnnounceEnding();
+        }
         StatusReading();
         if (state == PlayScreen) ClockTick();
         if (!quitRequested && pointerButtons == 0) continue;

@@ -1,4 +1,5 @@
 // The few adapter registers the band copy touches, kept as plain state.
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 AdapterRegisters adapter = {0, 0x0F, 0xFF};
@@ -10,3 +11,5 @@ void RestoreAdapterDefaults() {
     adapter.mapMask = 0x0F;  // all four planes
     adapter.bitMask = 0xFF;  // every bit of each byte
 }
+
+void ShowBandStep() { BackendBandStepShown(); }

@@ -22,8 +22,9 @@ void BackendPollKeys();
 void BackendWaitKey();
 
 ClockReading BackendReadClock();
-// The local time of day at a moment given in milliseconds since 1970, as a clock reading.
-ClockReading LocalClockReading(int64_t millisecondsSinceEpoch);
+
+// Whether the game has announced that it is ending.
+bool EndingAnnounced();
 
 // One step of the band scroll has been drawn: show it, paced so the slide is seen.
 void BackendBandStepShown();

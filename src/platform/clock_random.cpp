@@ -1,19 +1,8 @@
 // Clock readings and the random generator, whose whole state is one 32-bit value.
-#include <ctime>
-
 #include "platform/backend.h"
 #include "platform/platform.h"
 
 ClockReading ReadClock() { return BackendReadClock(); }
-
-ClockReading LocalClockReading(int64_t millisecondsSinceEpoch) {
-    const std::time_t seconds = static_cast<std::time_t>(millisecondsSinceEpoch / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const int64_t milliseconds = millisecondsSinceEpoch % 1000;
-    return {static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
-            static_cast<uint16_t>(local.tm_sec), static_cast<uint16_t>(milliseconds / 10)};
-}
 
 uint32_t randomSeed = 0;
 

@@ -46,13 +46,6 @@ bool PictureIsWhole(const uint8_t* picture, size_t size);
 // The 8 x 8 glyph of a code page 437 character: row r is byte r, leftmost pixel in bit 7.
 const uint8_t* Glyph(uint8_t character);
 
-// Writes the surface (or, before graphics, the text screen) as a 640 x 350 PNG.
-bool SaveScreenPng(const std::string& path);
-// Fills a 640 x 350 frame of 0xAARRGGBB pixels with what the player sees; with `redFirst`,
-// of pixels whose bytes in memory are red, green, blue, alpha, as a browser's canvas takes them.
-void ConvertScreenToFrame(uint32_t* frame, bool redFirst = false);
-uint32_t PaletteToRgb(const PaletteEntry& entry);
-
 // ---- Display adapter registers ----------------------------------------------------
 // Plain state standing in for the adapter's write mode, map mask and bit mask, so that
 // the band copy can leave them as drawing expects them.
@@ -65,6 +58,9 @@ struct AdapterRegisters {
 extern AdapterRegisters adapter;
 void SetAdapterWriteMode(uint8_t mode);
 void RestoreAdapterDefaults();
+// A step of a band copy is done: it is shown, paced at about a display frame a step, so the
+// slide is seen.
+void ShowBandStep();
 
 // ---- Mouse driver -----------------------------------------------------------------
 
@@ -117,6 +113,9 @@ int RandomBelow(int n);
 
 // Set when the player closes the window: the game ends as by "Quitter".
 extern bool closeRequested;
+// The game has decided to end (Escape on the title): from here on no reading of the mouse or
+// the keys waits for input. Cleared when graphics open, as a new run begins.
+void AnnounceEnding();
 
 // ---- Files and run-time errors ------------------------------------------------------
 

@@ -19,12 +19,18 @@ static void PutPixel(int x, int y, uint8_t colour) {
     if (x >= 0 && x < screenWidth && y >= 0 && y < screenHeight) surfacePixels[y][x] = colour;
 }
 
+static bool endingAnnounced = false;
+
+void AnnounceEnding() { endingAnnounced = true; }
+bool EndingAnnounced() { return endingAnnounced; }
+
 void OpenSurface() {
     std::memset(surfacePixels, 0, sizeof surfacePixels);
     drawColour = 15;
     fillColour = 15;
     surfaceOpen = true;
     ++surfaceGeneration;
+    endingAnnounced = false;  // a new run
     BackendOpenSurface();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/backend.h"
 #include "platform/platform.h"
 #include "render/render.h"
 
@@ -22,5 +21,5 @@ void ScrollBand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dy) {
         ++surfaceGeneration;
     }
     RestoreAdapterDefaults();
-    BackendBandStepShown();
+    ShowBandStep();
 }

@@ -3,6 +3,7 @@
 // build.
 #include "frame/frame.h"
 #include "screens/screens.h"
+#include "version.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../test_support.h"
+#include "backends/web/web_backend.h"
 #include "frame/frame.h"
 #include "platform/backend.h"
-#include "platform/web/web_backend.h"
 
 namespace {
 

@@ -29,11 +29,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless.h"
+#include "backends/shared/png_writer.h"
+#include "backends/shared/pointer_arrow.h"
+#include "backends/shared/screen_image.h"
 #include "field/field.h"
 #include "frame/frame.h"
-#include "platform/headless/headless.h"
-#include "platform/png_writer.h"
-#include "platform/window_geometry.h"
 #include "png_reader.h"
 #include "render/render.h"
 #include "screens/screens.h"

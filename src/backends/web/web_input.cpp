@@ -3,11 +3,12 @@
 // new shows the screen if it changed and then sleeps until the page reports an input event,
 // so the tab uses no processor while the player thinks. No timer wakes it, except for the
 // notice, which ends by itself after its ten seconds.
-#include "frame/frame.h"
+#include "backends/shared/key_wait.h"
+#include "backends/shared/local_clock.h"
+#include "backends/shared/mouse_changes.h"
+#include "backends/shared/window_area.h"
+#include "backends/web/web_backend.h"
 #include "platform/backend.h"
-#include "platform/mouse_changes.h"
-#include "platform/web/web_backend.h"
-#include "platform/window_geometry.h"
 
 int16_t pointerScreenX = 0, pointerScreenY = 0;
 bool pointerOverCanvas = false;
@@ -19,12 +20,6 @@ int16_t heldButtons = 0;
 static constexpr double noticeMs = 10000 + 20;
 static constexpr double textRetryMs = 500;
 extern double textShownAt;  // when the text screen last changed on the canvas
-
-// Keys put into the buffer in all, and as many when the last sleep began. A key taken since
-// then may have changed what the game does next (Escape on the title ends it): no poll sleeps
-// until the game has had a look.
-static uint32_t keysArrived = 0;
-static uint32_t keysBeforeSleep = 0;
 
 static void PointerChanged(const WebEvent& event) {
     int16_t x = 0, y = 0;
@@ -52,27 +47,16 @@ static void TakeEvents() {
     WebEvent event;
     while (zantel_web_next_event(&event)) {
         if (event.kind == webPointer) PointerChanged(event);
-        if (event.kind == webKey) {
-            PushKey(static_cast<uint8_t>(event.key));
-            ++keysArrived;
-        }
+        if (event.kind == webKey) DeliverKey(static_cast<uint8_t>(event.key));
     }
     StoreChangedFiles();
 }
 
 static void Sleep(double milliseconds, bool forKey = false) {
     PresentIfChanged();
-    keysBeforeSleep = keysArrived;
+    SleepBegins();
     zantel_web_wait(milliseconds, false, forKey);
     TakeEvents();
-}
-
-// Whether a poll must give the game a look before any sleep: a key came since the last
-// sleep, or the game is ending (Escape on the title reads the mouse again before it ends).
-static bool MustNotSleep() {
-    const bool keyTaken = keysArrived != keysBeforeSleep;
-    keysBeforeSleep = keysArrived;
-    return keyTaken || quitRequested || closeRequested;
 }
 
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
@@ -95,9 +79,9 @@ void BackendPollKeys() {
 }
 
 void BackendWaitKey() {
-    const uint32_t before = keysArrived;
+    const uint32_t before = KeysDelivered();
     TakeEvents();
-    while (keysArrived == before && !closeRequested) Sleep(-1, true);
+    while (KeysDelivered() == before && !closeRequested) Sleep(-1, true);
 }
 
 void BackendOpenSurface() {

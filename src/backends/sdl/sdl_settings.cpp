@@ -1,10 +1,10 @@
 // The player's window settings, kept from one run to the next in the settings file.
-#include "platform/sdl/sdl_settings.h"
+#include "backends/sdl/sdl_settings.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/settings_file.h"
+#include "backends/shared/settings_file.h"
 
 WindowSettings windowSettings;
 

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <deque>
 
+#include "backends/headless/headless.h"
+#include "backends/headless/script.h"
+#include "backends/shared/png_writer.h"
 #include "platform/backend.h"
-#include "platform/headless/headless.h"
-#include "platform/headless/script.h"
 
 namespace {
 

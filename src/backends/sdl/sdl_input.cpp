@@ -4,11 +4,11 @@
 // never spins.
 #include <chrono>
 
-#include "frame/frame.h"  // quitRequested: the game is ending
+#include "backends/sdl/sdl_backend.h"
+#include "backends/shared/key_wait.h"
+#include "backends/shared/local_clock.h"
+#include "backends/shared/mouse_changes.h"
 #include "platform/backend.h"
-#include "platform/mouse_changes.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/window_geometry.h"
 
 int16_t pointerScreenX = 0, pointerScreenY = 0;
 bool pointerInWindow = false;
@@ -30,11 +30,6 @@ static int64_t MillisecondsNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
 }
-
-// The keys delivered when the last wait began. A key taken since then may have changed what
-// the game does next (Escape on the title ends it): the next reading must not sleep until
-// some other event comes, so it gives the game a look first.
-static uint32_t keysBeforeWait = 0;
 
 // The window position of the pointer, kept to place it again when the window changes.
 static int pointerWindowX = 0, pointerWindowY = 0;
@@ -141,15 +136,14 @@ static bool EventWaiting() {
 // a key has come since the last sleep, nor once the game is ending (Escape on the title reads
 // the mouse again before it ends) or the window is closing.
 static void Poll(bool news, bool waitForEvent) {
-    const bool keyTaken = keysArrived != keysBeforeWait;
-    if (news || keyTaken || quitRequested || closeRequested || EventWaiting()) {
-        keysBeforeWait = keysArrived;
+    const bool mustLook = MustNotSleep();
+    if (news || mustLook || EventWaiting()) {
         TakeEvents();
         if (PresentDue()) PresentIfChanged();
         return;
     }
     PresentIfChanged();
-    keysBeforeWait = keysArrived;
+    SleepBegins();
     SDL_Event event;
     const int wait = waitForEvent  ? -1
                      : surfaceOpen ? static_cast<int>(graphicsIdleWaitMs)
@@ -178,9 +172,9 @@ void BackendPollKeys() {
 
 void BackendWaitKey() {
     EnsureWindow();
-    const uint32_t before = keysArrived;
+    const uint32_t before = KeysDelivered();
     TakeEvents();
-    while (keysArrived == before && !closeRequested) {
+    while (KeysDelivered() == before && !closeRequested) {
         PresentIfChanged();
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) {

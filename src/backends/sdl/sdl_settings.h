@@ -3,11 +3,8 @@
 // window reads it when it opens and keeps it up to date, and it is written back at the end.
 #pragma once
 
-struct WindowSettings {
-    bool fullScreen = false;
-    bool squarePixels = false;
-    int width = 0, height = 0;  // the window's size in window units; 0 when never set
-};
+#include "backends/shared/settings_file.h"
+
 extern WindowSettings windowSettings;
 
 // Writes windowSettings to the player's settings file. Best effort: a failure is never fatal.

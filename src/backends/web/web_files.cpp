@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "backends/web/web_backend.h"
 #include "platform/platform.h"
-#include "platform/web/web_backend.h"
 
 static const char* const storedFiles[] = {"scorzant.dta"};
 static constexpr int storedFileCount = sizeof storedFiles / sizeof storedFiles[0];

@@ -1,5 +1,5 @@
 // What a window backend shows, compared with the screen as it is now.
-#include "platform/shown_screen.h"
+#include "backends/shared/shown_screen.h"
 
 #include <cstring>
 

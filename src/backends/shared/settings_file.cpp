@@ -1,5 +1,5 @@
 // The settings file's format and its safe reading and writing.
-#include "platform/settings_file.h"
+#include "backends/shared/settings_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,19 +3,13 @@
 // window's own keys (Alt+Enter, F11, F12) are kept from the game.
 #include <string>
 
+#include "backends/sdl/sdl_backend.h"
+#include "backends/shared/key_wait.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_backend.h"
-
-uint32_t keysArrived = 0;
-
-static void Deliver(uint8_t character) {
-    PushKey(character);
-    ++keysArrived;
-}
 
 static void DeliverExtended(uint8_t scanCode) {
-    Deliver(0);
-    Deliver(scanCode);
+    DeliverKey(0);
+    DeliverKey(scanCode);
 }
 
 // PC scan codes of the keys that type nothing.
@@ -63,10 +57,10 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
         return;
     }
     // Characters come as text, except these four, which text input leaves out.
-    if (enter) return Deliver(KeyEnter);
-    if (code == SDL_SCANCODE_ESCAPE) return Deliver(KeyEscape);
-    if (code == SDL_SCANCODE_BACKSPACE) return Deliver(KeyBackspace);
-    if (code == SDL_SCANCODE_TAB) return Deliver(9);
+    if (enter) return DeliverKey(KeyEnter);
+    if (code == SDL_SCANCODE_ESCAPE) return DeliverKey(KeyEscape);
+    if (code == SDL_SCANCODE_BACKSPACE) return DeliverKey(KeyBackspace);
+    if (code == SDL_SCANCODE_TAB) return DeliverKey(9);
     const int scanCode = ExtendedScanCode(code, (key.keysym.mod & KMOD_NUM) != 0);
     if (scanCode != 0) DeliverExtended(static_cast<uint8_t>(scanCode));
 }
@@ -75,5 +69,5 @@ void HandleTextInput(const char* text) {
     // A character code page 437 lacks is left out; 0 would read as the start of a key
     // without a character.
     for (const char character : Utf8ToCp437(text, '\0'))
-        if (character != '\0') Deliver(static_cast<uint8_t>(character));
+        if (character != '\0') DeliverKey(static_cast<uint8_t>(character));
 }

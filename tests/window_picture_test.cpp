@@ -6,8 +6,12 @@
 #include <fstream>
 #include <vector>
 
+#include "backends/shared/key_wait.h"
+#include "backends/shared/pointer_arrow.h"
+#include "backends/shared/screen_image.h"
+#include "backends/shared/screenshots.h"
+#include "backends/shared/window_area.h"
 #include "platform/platform.h"
-#include "platform/window_geometry.h"
 #include "test_support.h"
 
 static void ExpectArea(const ScreenArea& area, int x, int y, int width, int height) {
@@ -45,23 +49,14 @@ TEST(WindowGeometry, SquarePixelAreaIsAWholeMultipleUnlessTooSmall) {
     ExpectArea(SquarePixelArea(1920, 1080), 0, 15, 1920, 1050);
     ExpectArea(SquarePixelArea(1000, 750), 180, 200, 640, 350);
     ExpectArea(SquarePixelArea(500, 400), 0, 63, 500, 273);
-    EXPECT_TRUE(IsWholeMultiple(SquarePixelArea(1920, 1080)));
-    EXPECT_TRUE(IsWholeMultiple(SquarePixelArea(1000, 750)));
-    EXPECT_FALSE(IsWholeMultiple(SquarePixelArea(500, 400)));
-    EXPECT_FALSE(IsWholeMultiple(AspectArea(1280, 960)));
-    EXPECT_FALSE(IsWholeMultiple({0, 0, 0, 0}));
 }
 
-TEST(WindowGeometry, TargetScaleIsTheSmallestMultipleCoveringTheArea) {
-    EXPECT_EQ(TargetScale({0, 0, 1280, 960}, 16384, 16384), 3);
-    EXPECT_EQ(TargetScale({0, 0, 1440, 1080}, 16384, 16384), 4);
-    EXPECT_EQ(TargetScale({0, 0, 640, 480}, 16384, 16384), 2);
-    EXPECT_EQ(TargetScale({0, 0, 640, 350}, 16384, 16384), 1);
-    EXPECT_EQ(TargetScale({0, 0, 100, 50}, 16384, 16384), 1);
-    // The renderer's largest texture caps it; an unknown limit does not.
-    EXPECT_EQ(TargetScale({0, 0, 1440, 1080}, 2048, 2048), 3);
-    EXPECT_EQ(TargetScale({0, 0, 1440, 1080}, 0, 0), 4);
-    EXPECT_EQ(TargetScale({0, 0, 1440, 1080}, 320, 320), 1);
+TEST(WindowGeometry, EnlargementIsTheSmallestMultipleCoveringTheArea) {
+    EXPECT_EQ(Enlargement({0, 0, 1280, 960}), 3);
+    EXPECT_EQ(Enlargement({0, 0, 1440, 1080}), 4);
+    EXPECT_EQ(Enlargement({0, 0, 640, 480}), 2);
+    EXPECT_EQ(Enlargement({0, 0, 640, 350}), 1);
+    EXPECT_EQ(Enlargement({0, 0, 100, 50}), 1);
 }
 
 static void Map(int windowX, int windowY, int windowWidth, int windowHeight, int outputWidth,
@@ -243,7 +238,8 @@ TEST(WindowPicture, EnlargedPicturesTakeEachPixelFromAtMostTwoNeighbours) {
                    last);
         EXPECT_EQ(first, 0);
         EXPECT_EQ(last, size.height - 1);
-        const bool whole = IsWholeMultiple(area);
+        const bool whole = area.width % screenWidth == 0 && area.height % screenHeight == 0 &&
+                           area.width / screenWidth == area.height / screenHeight;
         for (int y = 0; y < size.height; ++y)
             for (int x = 0; x < size.width; ++x) {
                 const uint32_t pixel = window[static_cast<size_t>(y) * size.width + x];

@@ -1,6 +1,6 @@
 // A small PNG writer: the signature, IHDR, PLTE for indexed pictures, one IDAT holding the
 // rows deflated by zlib (each row with filter 0), IEND. CRCs from zlib as well.
-#include "platform/png_writer.h"
+#include "backends/shared/png_writer.h"
 
 #include <zlib.h>
 
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "backends/shared/screen_image.h"
 #include "platform/platform.h"
 
 namespace {

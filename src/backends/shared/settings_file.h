@@ -5,7 +5,13 @@
 
 #include <string>
 
-#include "platform/sdl/sdl_settings.h"
+// How the window looks: full screen, square pixels and its size.
+struct WindowSettings {
+    bool fullScreen = false;
+    bool squarePixels = false;
+    int width = 0, height = 0;  // the window's size in window units; 0 when never set
+};
+
 
 // $XDG_CONFIG_HOME/zantel/zantel.conf, or ~/.config/zantel/zantel.conf when XDG_CONFIG_HOME is
 // unset, empty or relative; empty when neither gives a place.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "backends/shared/screen_image.h"
 #include "platform/platform.h"
-#include "platform/window_geometry.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -162,12 +162,18 @@ static std::vector<ScaleTap> PlanAxis(int screenSize, int enlargement, int areaS
     return taps;
 }
 
+int Enlargement(const ScreenArea& area) {
+    const int across = (area.width + screenWidth - 1) / screenWidth;
+    const int down = (area.height + screenHeight - 1) / screenHeight;
+    return std::max({across, down, 1});
+}
+
 ScalePlan PlanScaling(const ScreenArea& area, int outputWidth, int outputHeight) {
     ScalePlan plan;
     plan.area = area;
     plan.outputWidth = outputWidth;
     plan.outputHeight = outputHeight;
-    const int enlargement = TargetScale(area, 0, 0);
+    const int enlargement = Enlargement(area);
     plan.columns = PlanAxis(screenWidth, enlargement, area.width);
     plan.rows = PlanAxis(screenHeight, enlargement, area.height);
     plan.line[0].assign(static_cast<size_t>(std::max(area.width, 0)), 0);

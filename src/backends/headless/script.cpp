@@ -1,6 +1,6 @@
 // Reading replay scripts: one command a line, '#' starts a comment. The whole script is
 // checked before any of it is played, so a typing error never runs half a session.
-#include "platform/headless/script.h"
+#include "backends/headless/script.h"
 
 #include <charconv>
 #include <sstream>

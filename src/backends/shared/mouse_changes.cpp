@@ -1,5 +1,5 @@
 // The mouse changes waiting for the game, shared by the window backends.
-#include "platform/mouse_changes.h"
+#include "backends/shared/mouse_changes.h"
 
 #include <deque>
 

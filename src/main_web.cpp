@@ -1,7 +1,7 @@
 // The program in the browser: the page has put the data files in the working directory;
 // when the game ends, the canvas keeps the text screen and the page offers another game.
+#include "backends/web/web_backend.h"
 #include "frame/frame.h"
-#include "platform/web/web_backend.h"
 
 int main() {
     NoteStoredFiles();

@@ -38,4 +38,3 @@ extern int16_t heldButtons;  // the buttons down now, bit 0 left, bit 1 right, b
 // Keys from the window into the game's keyboard buffer; keysArrived counts them.
 void HandleKeyDown(const SDL_KeyboardEvent& key);
 void HandleTextInput(const char* text);
-extern uint32_t keysArrived;

@@ -11,12 +11,16 @@
 #include <cstring>
 #include <string>
 
+#include "backends/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_settings.h"
+#include "backends/shared/key_wait.h"
+#include "backends/shared/png_writer.h"
+#include "backends/shared/pointer_arrow.h"
+#include "backends/shared/screen_image.h"
+#include "backends/shared/screenshots.h"
+#include "backends/shared/shown_screen.h"
+#include "backends/shared/window_area.h"
 #include "platform/platform.h"
-#include "platform/png_writer.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_settings.h"
-#include "platform/shown_screen.h"
-#include "platform/window_geometry.h"
 
 static SDL_Window* window = nullptr;
 static bool squarePixels = false;
@@ -121,16 +125,12 @@ void MapWindowPosition(int windowX, int windowY, int16_t& x, int16_t& y) {
                    CurrentArea(outputWidth, outputHeight), x, y);
 }
 
-static bool PointerOnShow() {
-    return surfaceOpen && pointerLevel == 0 && (pointerInWindow || heldButtons != 0);
-}
-
 static bool Changed() {
     if (!shown.valid || shown.graphics != surfaceOpen || shownSquare != squarePixels) return true;
     int outputWidth = 0, outputHeight = 0;
     OutputSize(outputWidth, outputHeight);
     if (outputWidth != shownOutputWidth || outputHeight != shownOutputHeight) return true;
-    return ScreenChanged(shown, PointerOnShow(), pointerScreenX, pointerScreenY);
+    return ScreenChanged(shown, PointerOnShow(pointerInWindow, heldButtons), pointerScreenX, pointerScreenY);
 }
 
 // ---- Screen rows in the window's pixel format ---------------------------------------
@@ -184,7 +184,7 @@ static void RowsToDraw(bool pointer, int& first, int& last) {
 static void Present() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
-    const bool pointer = PointerOnShow();
+    const bool pointer = PointerOnShow(pointerInWindow, heldButtons);
     int firstRow = 0, lastRow = 0;
     RowsToDraw(pointer, firstRow, lastRow);
     if (surface->format->BytesPerPixel != 4) {

@@ -1,10 +1,11 @@
 // The picture: the screen (or the text screen) with our arrow over it, handed to the page,
 // which scales it onto the canvas. Only a real change is shown, so that an idle poll costs
 // nothing.
+#include "backends/shared/pointer_arrow.h"
+#include "backends/shared/screen_image.h"
+#include "backends/shared/shown_screen.h"
+#include "backends/web/web_backend.h"
 #include "platform/platform.h"
-#include "platform/shown_screen.h"
-#include "platform/web/web_backend.h"
-#include "platform/window_geometry.h"
 
 double textShownAt = 0;
 
@@ -13,12 +14,8 @@ static uint32_t frame[screenHeight * screenWidth];
 // What the canvas shows now, to tell when it must be drawn again.
 static ShownScreen shown;
 
-static bool PointerOnShow() {
-    return surfaceOpen && pointerLevel == 0 && (pointerOverCanvas || heldButtons != 0);
-}
-
 static void Present() {
-    const bool pointer = PointerOnShow();
+    const bool pointer = PointerOnShow(pointerOverCanvas, heldButtons);
     if (!surfaceOpen && (TextChanged(shown) || shown.graphics)) textShownAt = zantel_web_now();
     // Straight in the canvas's byte order; the arrow's white and black read the same either way.
     ConvertScreenToFrame(frame, true);
@@ -29,5 +26,6 @@ static void Present() {
 }
 
 void PresentIfChanged() {
-    if (ScreenChanged(shown, PointerOnShow(), pointerScreenX, pointerScreenY)) Present();
+    if (ScreenChanged(shown, PointerOnShow(pointerOverCanvas, heldButtons), pointerScreenX, pointerScreenY))
+        Present();
 }

@@ -13,3 +13,5 @@ bool WritePngRgb(const std::string& path, const uint32_t* pixels, int width, int
 // 0xAARRGGBB palette of 1 to 256 colours.
 bool WritePngIndexed(const std::string& path, const uint8_t* indices, int width, int height,
                      const uint32_t* palette, int colours);
+// The surface (or, before graphics, the text screen) as a 640 x 350 PNG.
+bool SaveScreenPng(const std::string& path);

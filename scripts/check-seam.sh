@@ -1,0 +1,58 @@
+#!/bin/sh
+# Fails when an include line crosses the seam between the game, the platform layer and the
+# backends (docs/architecture.md, "The seam"). Run from anywhere; prints each crossing.
+cd "$(dirname "$0")/.." || exit 2
+crossings=0
+
+# cross FILE LINE WHY: reports one crossing.
+cross() {
+    echo "$1: $2  <- $3"
+    crossings=$((crossings + 1))
+}
+
+# The quoted includes of the C++ files under a folder, as "file<TAB>header" lines.
+includes() {
+    find "$@" -name '*.cpp' -o -name '*.h' | sort | while read -r file; do
+        sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*\([<"][^>"]*[>"]\).*/\1/p' "$file" |
+            while read -r header; do printf '%s\t%s\n' "$file" "$header"; done
+    done
+}
+
+# The game: its own folders, the platform header and the build's version.
+for line in $(includes src/frame src/field src/render src/screens | tr '\t' '|'); do
+    file=${line%%|*} header=${line#*|}
+    case $header in
+    \"frame/* | \"field/* | \"render/* | \"screens/* | \"platform/platform.h\" | \"version.h\" | \<*) ;;
+    *) cross "$file" "$header" "the game includes only platform/platform.h and its own headers" ;;
+    esac
+    case $header in \<SDL* | \<emscripten*) cross "$file" "$header" "the game knows no backend library" ;; esac
+done
+
+# The platform layer: its own headers, nothing of the game or of a backend.
+for line in $(includes src/platform | tr '\t' '|'); do
+    file=${line%%|*} header=${line#*|}
+    case $header in
+    \"platform/* | \"font_data.inc\" | \<*) ;;
+    *) cross "$file" "$header" "the platform layer includes neither the game nor a backend" ;;
+    esac
+    case $header in \<SDL* | \<emscripten* | \<zlib*) cross "$file" "$header" "the platform layer is plain C++" ;; esac
+done
+
+# The backends: the platform layer and the shared backend code; each backend only its own
+# folder besides, and the shared code no backend of its own.
+for line in $(includes src/backends | tr '\t' '|'); do
+    file=${line%%|*} header=${line#*|}
+    folder=$(basename "$(dirname "$file")")
+    case $header in
+    \"platform/platform.h\" | \"platform/backend.h\" | \"platform/files.h\" | \"backends/shared/* | \"backends/"$folder"/* | \<*) ;;
+    \"frame/* | \"field/* | \"render/* | \"screens/* | \"version.h\")
+        cross "$file" "$header" "a backend includes nothing of the game" ;;
+    *) cross "$file" "$header" "a backend includes the platform headers, the shared code and its own folder" ;;
+    esac
+done
+
+if [ "$crossings" -ne 0 ]; then
+    echo "$crossings include(s) cross the seam" >&2
+    exit 1
+fi
+echo "the seam holds: $(includes src/frame src/field src/render src/screens src/platform src/backends | wc -l) include lines checked"
