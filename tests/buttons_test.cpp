@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/headless/headless.h"
+#include "frame/frame.h"
 #include "render/render.h"
 #include "screens/screens.h"
 
@@ -157,4 +158,30 @@ TEST(Buttons, DrawActiveButtonsDrawsOnlyTheActiveOnesRaised) {
     DrawActiveButtons();
     EXPECT_EQ(Snapshot(), expected);
     EXPECT_EQ(pointerLevel, 0);
+}
+
+// The platform layer hears of every change of active buttons, in the game's hit-test order,
+// so a backend can offer them to a finger or the keyboard.
+TEST(ButtonsOnShow, TheActiveButtonsAreReportedOnEachScreen) {
+    struct Case {
+        GameState screen;
+        std::vector<int16_t> leftEdges;  // x1 of each area, in order
+    };
+    const Case cases[] = {
+        {TitleScreen, {0, 510}},
+        {MenuScreen, {30, 150, 270, 390, 510}},
+        {PauseScreen, {30, 390, 510}},
+        {GameOverScreen, {30, 150, 510, 0}},
+        {ScoresScreen, {510, 50}},
+    };
+    InitButtonTable();
+    for (const Case& c : cases) {
+        SetActiveButtons(c.screen);
+        std::vector<int16_t> edges;
+        for (int i = 0; i < buttonsOnShowCount; ++i) edges.push_back(buttonsOnShow[i].x1);
+        EXPECT_EQ(edges, c.leftEdges) << "screen " << c.screen;
+    }
+    SetActiveButtons(TitleScreen);
+    EXPECT_FALSE(buttonsOnShow[0].drawn);  // the whole screen is no button to draw
+    EXPECT_TRUE(buttonsOnShow[1].drawn);
 }

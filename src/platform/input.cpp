@@ -1,4 +1,5 @@
 // Mouse driver services and the keyboard buffer, common to both backends.
+#include <algorithm>
 #include <deque>
 
 #include "platform/backend.h"
@@ -6,6 +7,14 @@
 
 int pointerLevel = -1;
 bool closeRequested = false;
+
+ButtonArea buttonsOnShow[maxButtonsOnShow];
+int buttonsOnShowCount = 0;
+
+void ReportButtonsOnShow(const ButtonArea* areas, int count) {
+    buttonsOnShowCount = std::clamp(count, 0, maxButtonsOnShow);
+    std::copy(areas, areas + buttonsOnShowCount, buttonsOnShow);
+}
 
 void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
     switch (ax) {

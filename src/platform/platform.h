@@ -109,6 +109,21 @@ extern uint32_t randomSeed;  // the generator's whole state
 void SeedFromClock();
 int RandomBelow(int n);
 
+// ---- Buttons on show ----------------------------------------------------------------
+// The areas a click on one of the game's active buttons must hit, in the order the game tests
+// them, so that a backend can widen a finger's tap around a button or walk the buttons with the
+// keyboard without knowing the game. `drawn` is false for the invisible hit areas (the whole
+// title screen). The game reports them whenever it switches buttons on or off.
+
+struct ButtonArea {
+    int16_t x1, y1, x2, y2;  // inclusive corners, screen pixels
+    bool drawn;
+};
+inline constexpr int maxButtonsOnShow = 10;
+extern ButtonArea buttonsOnShow[maxButtonsOnShow];
+extern int buttonsOnShowCount;
+void ReportButtonsOnShow(const ButtonArea* areas, int count);
+
 // ---- Window -----------------------------------------------------------------------
 
 // Set when the player closes the window: the game ends as by "Quitter".

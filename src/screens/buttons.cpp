@@ -61,6 +61,17 @@ void DrawButton(int index, bool pressed) {
     ShowPointer();
 }
 
+void ReportActiveButtons() {
+    ButtonArea areas[maxButtonsOnShow];
+    int count = 0;
+    for (int index = 1; index <= 10; ++index) {
+        const MenuButton& button = buttonTable[index];
+        if (button.active)
+            areas[count++] = {button.x1, button.y1, button.x2, button.y2, buttonLabels[index][0] != '\0'};
+    }
+    ReportButtonsOnShow(areas, count);
+}
+
 // Nothing is erased: a button switched off stays on screen until its area is cleared.
 void DrawActiveButtons() {
     for (int index = 1; index <= 10; ++index)

@@ -46,6 +46,7 @@ void ShowRulesPage(int16_t page) {
             lines[k] = ReadRulesLine(*text, position);
         buttonTable[9].active = !RulesTextAtEnd(*text, position);
     }
+    ReportActiveButtons();
 
     ClearWorkArea();
     HidePointer();

@@ -17,6 +17,8 @@ bool PointInButton(int16_t x, int16_t y, int index);
 int16_t HitTestButtons(int16_t x, int16_t y);
 void DrawButton(int index, bool pressed);
 void DrawActiveButtons();
+// Tells the platform layer which buttons are active now (after each change of active flags).
+void ReportActiveButtons();
 
 // One slot of the score file as it lies in memory: a name of capacity 8 and a score.
 struct ScoreEntry {
