@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -28,3 +29,9 @@ bool EndingAnnounced();
 
 // One step of the band scroll has been drawn: show it, paced so the slide is seen.
 void BackendBandStepShown();
+
+// A data file is held for a read-insert-write and released after it: a backend whose files
+// live elsewhere brings in the freshest stored copy when it is held and keeps it there until it
+// is released. The others do nothing.
+void BackendHoldFile(const std::string& path);
+void BackendReleaseFile(const std::string& path);

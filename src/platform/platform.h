@@ -157,6 +157,12 @@ bool CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // place. A file removed since it was read is created anew. Failures stop the program.
 void RewriteFileStart(const std::string& path, const std::vector<uint8_t>& head, size_t tailLimit);
 
+// Around a read-insert-write of a data file shared with other games running at once: the file
+// is held (other games wait to hold it in turn) from the moment it is read again until it is
+// written. Every hold is released, also when the write stops the program.
+void HoldDataFile(const std::string& path);
+void ReleaseDataFile(const std::string& path);
+
 // ---- Code page 437 --------------------------------------------------------------------
 
 int UnicodeToCp437(char32_t character);  // -1 when the character has no code

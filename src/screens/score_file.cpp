@@ -57,7 +57,16 @@ void LoadScoreFile() {
 // a longer tail is not read, and the table is then written over the file's start in place.
 static constexpr size_t keptTail = 64 * 1024;
 
-static void SaveScoreFile() { RewriteFileStart(scoreFileName, PackTable(), keptTail); }
+static void SaveScoreFile() {
+    HoldDataFile(scoreFileName);
+    try {
+        RewriteFileStart(scoreFileName, PackTable(), keptTail);
+    } catch (const RunTimeFailure&) {
+        ReleaseDataFile(scoreFileName);
+        throw;
+    }
+    ReleaseDataFile(scoreFileName);
+}
 
 std::string EnterName() {
     std::string name;

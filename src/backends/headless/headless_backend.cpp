@@ -131,3 +131,7 @@ ClockReading BackendReadClock() {
 }
 
 void BackendBandStepShown() { ++bandSteps; }
+
+// A script's files are the working directory's own: nothing to bring in or keep.
+void BackendHoldFile(const std::string&) {}
+void BackendReleaseFile(const std::string&) {}

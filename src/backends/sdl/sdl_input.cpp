@@ -222,3 +222,7 @@ void BackendBandStepShown() {
     if (elapsed < frame) SDL_Delay(static_cast<uint32_t>((frame - elapsed) * 1000 / frequency));
     lastStep = SDL_GetPerformanceCounter();
 }
+
+// The window's files are the working directory's own: nothing to bring in or keep.
+void BackendHoldFile(const std::string&) {}
+void BackendReleaseFile(const std::string&) {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backends/web/web_backend.h"
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 static const char* const storedFiles[] = {"scorzant.dta"};
@@ -32,3 +33,7 @@ void StoreChangedFiles() {
         storedBytes[i] = std::move(now);
     }
 }
+
+// For now the stored copy is brought in once at start and written back after each poll.
+void BackendHoldFile(const std::string&) {}
+void BackendReleaseFile(const std::string&) {}
