@@ -31,8 +31,7 @@ target_link_options(zantel PRIVATE
 
 # The site: our page, the program and the data files, all side by side.
 set(ZANTEL_SITE ${CMAKE_BINARY_DIR}/site)
-set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css
-  ${CMAKE_SOURCE_DIR}/web/page.js)
+set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css)
 set(WEB_DATA_FILES ${ZANTEL_NATIVE_BUILD}/data/zantel.vmx ${ZANTEL_NATIVE_BUILD}/data/reglzant.dta)
 add_custom_command(OUTPUT ${ZANTEL_SITE}/regles.html
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/assets/regles.txt
@@ -41,9 +40,15 @@ add_custom_command(OUTPUT ${ZANTEL_SITE}/regles.html
   DEPENDS ${CMAKE_SOURCE_DIR}/assets/regles.txt ${CMAKE_SOURCE_DIR}/web/regles.html.in
     ${CMAKE_SOURCE_DIR}/web/rules_page.cmake
   COMMENT "Writing the rules page")
+set(INPUT_RECORD ${CMAKE_SOURCE_DIR}/src/backends/web/input_record.def)
+add_custom_command(OUTPUT ${ZANTEL_SITE}/page.js
+  COMMAND ${CMAKE_COMMAND} -DRECORD=${INPUT_RECORD} -DPAGE=${CMAKE_SOURCE_DIR}/web/page.js
+    -DOUTPUT=${ZANTEL_SITE}/page.js -P ${CMAKE_SOURCE_DIR}/web/page_script.cmake
+  DEPENDS ${INPUT_RECORD} ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page_script.cmake
+  COMMENT "Writing the page's script with the input record's description")
 add_custom_target(zantel-site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANTEL_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_FILES} ${WEB_DATA_FILES}
     $<TARGET_FILE_DIR:zantel>/zantel.js $<TARGET_FILE_DIR:zantel>/zantel.wasm ${ZANTEL_SITE}
-  DEPENDS zantel ${WEB_PAGE_FILES} ${WEB_DATA_FILES} ${ZANTEL_SITE}/regles.html
+  DEPENDS zantel ${WEB_PAGE_FILES} ${WEB_DATA_FILES} ${ZANTEL_SITE}/regles.html ${ZANTEL_SITE}/page.js
   COMMENT "Gathering the site in ${ZANTEL_SITE}")

@@ -1,6 +1,7 @@
 // Zantel's page: the canvas that shows the game's 640 x 350 screen, the input the game
 // reads, the score file in the browser's storage, and the game's start and end. The game
-// itself is zantel.js + zantel.wasm; its web backend reaches this page through `page`.
+// itself is zantel.js + zantel.wasm; its web backend reaches this page through `page`. The
+// build puts `inputRecord`, the input record's kinds and fields, ahead of this script.
 'use strict';
 
 (function () {
@@ -105,10 +106,13 @@
     queueMicrotask(wake);
   }
 
+  // An input record by the names of input_record.def; a field left out is 0.
+  const kinds = inputRecord.kinds;
   function push(record) {
     const last = queue[queue.length - 1];
     // Moves with nothing else changed in between are one move.
-    if (record[0] === 1 && last && last[0] === 1 && last[5] === record[5] && last[6] === record[6]) {
+    const isPointer = (r) => r && r.kind === kinds.pointer;
+    if (isPointer(record) && isPointer(last) && last.buttons === record.buttons && last.over === record.over) {
       queue[queue.length - 1] = record;
     } else {
       queue.push(record);
@@ -124,7 +128,8 @@
     if (box.width <= 0 || box.height <= 0) return;
     const x = Math.floor(((pointer.x - box.left) * canvas.width) / box.width);
     const y = Math.floor(((pointer.y - box.top) * canvas.height) / box.height);
-    push([1, x, y, canvas.width, canvas.height, pointer.buttons, pointer.over ? 1 : 0, 0]);
+    push({kind: kinds.pointer, x: x, y: y, width: canvas.width, height: canvas.height, buttons: pointer.buttons,
+      over: pointer.over ? 1 : 0});
   }
 
   // A touch screen has no keys: while the game waits for one (a name for the best scores), the
@@ -140,7 +145,7 @@
   function onTyped() {
     for (const character of keys.value) {
       const code = game._zantel_web_character(character.codePointAt(0));
-      if (code > 0) push([2, 0, 0, 0, 0, 0, 0, code]);
+      if (code > 0) push({kind: kinds.key, key: code});
     }
     keys.value = '';
   }
@@ -203,7 +208,7 @@
     }
     if (!bytes) return;
     event.preventDefault();
-    for (const byte of bytes) push([2, 0, 0, 0, 0, 0, 0, byte]);
+    for (const byte of bytes) push({kind: kinds.key, key: byte});
   }
 
   // ---- The score file in IndexedDB (database "zantel", store "files").
@@ -274,7 +279,11 @@
   }
 
   const page = {
-    nextEvent: () => queue.shift(),
+    // The oldest record as the game reads it: its fields' integers in record order.
+    nextEvent() {
+      const record = queue.shift();
+      return record && Int32Array.from(inputRecord.fields, (field) => record[field] | 0);
+    },
     wait(milliseconds, animationFrame, forKey, done) {
       offerKeyboard(forKey);
       if (animationFrame) {

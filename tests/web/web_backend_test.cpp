@@ -42,9 +42,15 @@ struct FakePage {
     bool scriptOver = false;
 } page;
 
-WebEvent Key(int byte) { return {webKey, 0, 0, 0, 0, 0, 0, byte}; }
+WebEvent Key(int byte) { return {.kind = webKind::key, .key = byte}; }
 WebEvent Pointer(int x, int y, int width, int height, int buttons, bool over = true) {
-    return {webPointer, x, y, width, height, buttons, over ? 1 : 0, 0};
+    return {.kind = webKind::pointer,
+            .x = x,
+            .y = y,
+            .width = width,
+            .height = height,
+            .buttons = buttons,
+            .over = over ? 1 : 0};
 }
 
 }  // namespace

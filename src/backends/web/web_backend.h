@@ -7,18 +7,25 @@
 
 #include <cstdint>
 
-extern "C" {
-// One input record from the page, oldest first; false when none is left. A pointer record
-// gives the device pixel under the pointer in the canvas as it is now, the canvas size, the
-// buttons held and whether the pointer is over the canvas; a key record gives one byte for
-// the keyboard buffer.
+// One input record from the page (input_record.def says what each kind and field means).
+#define WEB_RECORD_KIND(name, value)
+#define WEB_RECORD_FIELD(name) int32_t name = 0;
 struct WebEvent {
-    int32_t kind;  // webPointer or webKey
-    int32_t x, y, width, height;
-    int32_t buttons;  // bit 0 left, bit 1 right, bit 2 middle
-    int32_t over;
-    int32_t key;
+#include "backends/web/input_record.def"
 };
+#undef WEB_RECORD_KIND
+#undef WEB_RECORD_FIELD
+
+namespace webKind {
+#define WEB_RECORD_KIND(name, value) inline constexpr int32_t name = value;
+#define WEB_RECORD_FIELD(name)
+#include "backends/web/input_record.def"
+#undef WEB_RECORD_KIND
+#undef WEB_RECORD_FIELD
+}  // namespace webKind
+
+extern "C" {
+// The oldest input record from the page; false when none is left.
 bool zantel_web_next_event(WebEvent* event);
 // Sleeps until an input record arrives or, when milliseconds is not negative, that time has
 // passed; with animationFrame, until the browser's next display frame instead. forKey tells
@@ -34,9 +41,6 @@ void zantel_web_ended(int32_t status);
 // The browser's clock: milliseconds since 1970.
 double zantel_web_now();
 }
-
-inline constexpr int32_t webPointer = 1;
-inline constexpr int32_t webKey = 2;
 
 // Shows the screen (and our arrow over it) when anything on show has changed since the last
 // time.

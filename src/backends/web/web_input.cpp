@@ -46,8 +46,8 @@ static void PointerChanged(const WebEvent& event) {
 static void TakeEvents() {
     WebEvent event;
     while (zantel_web_next_event(&event)) {
-        if (event.kind == webPointer) PointerChanged(event);
-        if (event.kind == webKey) DeliverKey(static_cast<uint8_t>(event.key));
+        if (event.kind == webKind::pointer) PointerChanged(event);
+        if (event.kind == webKind::key) DeliverKey(static_cast<uint8_t>(event.key));
     }
     StoreChangedFiles();
 }

@@ -2,10 +2,11 @@
 // that holds the canvas, the input queue and the browser storage. The two procedures that
 // sleep are listed for Asyncify, which unwinds the game's stack while the browser waits.
 mergeInto(LibraryManager.library, {
+  // The page hands each record as the 32-bit integers of input_record.def, in its order.
   zantel_web_next_event: function(record) {
     var event = Module['page'].nextEvent();
     if (!event) return 0;
-    for (var i = 0; i < 8; ++i) HEAP32[(record >> 2) + i] = event[i] | 0;
+    HEAP32.set(event, record >> 2);
     return 1;
   },
 
