@@ -109,15 +109,13 @@ if [ "$mode" = window ]; then
     check "the score file holds the ten default slots" \
         [ "$(wc -c <"$playerdir/scorzant.dta" 2>/dev/null || echo 0)" -eq 130 ]
     check "the pictures were copied for the game" same "$shared/zantel.vmx" "$playerdir/zantel.vmx"
-    check "the window's settings were kept in ~/.config/zantel/zantel.conf" [ -f "$settings" ]
-    check "... as a window" [ "$(setting fullscreen)" = false ]
-    check "... with the 4:3 picture" [ "$(setting square-pixels)" = false ]
-    check "... and no size, the window having kept the one it chose" [ -z "$(setting width)" ]
+    # The settings file is written only when a setting changed.
+    check "nothing changed: no settings file was written" [ ! -e "$settings" ]
 
     # The options hold for one run: left as they were, they are not remembered.
     play - --square-pixels
     check "a run with --square-pixels ends with status 0 (it said: $(cat "$scratch/game.out"))" [ "$status" -eq 0 ]
-    check "... and leaves square pixels unremembered" [ "$(setting square-pixels)" = false ]
+    check "... and leaves square pixels unremembered" [ "$(setting square-pixels)" != true ]
     # What the player changes is remembered.
     play key:F11
     check "a run with F11 pressed ends with status 0" [ "$status" -eq 0 ]
@@ -130,10 +128,12 @@ if [ "$mode" = window ]; then
 
     # A damaged settings file, or a FIFO in its place, never stops the game.
     head -c 3000 "$shared/zantel.vmx" >"$settings"
+    cp -- "$settings" "$scratch/damaged.conf"
     play
     check "a run with a damaged settings file ends with status 0 (it said: $(cat "$scratch/game.out"))" \
         [ "$status" -eq 0 ]
-    check "... and the file is good again" [ "$(setting fullscreen)" = false ]
+    check "... and the file, no setting changed, is left as it was" \
+        same "$settings" "$scratch/damaged.conf"
     rm -f -- "$settings"
     mkfifo -- "$settings"
     play

@@ -1,6 +1,6 @@
 // Saving a new best score in the set-ups players and administrators make: folders the saver
 // may not write to, shared sticky folders, files of other users, symbolic and hard links, and
-// leftovers with the temporary file's old fixed name. The save never tears the table, writes
+// what killed saves left beside the file. The save never tears the table, writes
 // where the links lead, keeps the file's owner and mode and the bytes after the table, and
 // updates the file in place when a new file could not take its place.
 #include <gtest/gtest.h>
@@ -157,20 +157,15 @@ TEST_F(ScoreFileSave, HostileSetUpsKeepTheScoreTheLinksTheOwnerAndTheTail) {
              fs::create_hard_link(base / "shared/table.dta", base / "game/scorzant.dta");
          },
          "shared/table.dta", true, "scorzant.dta"},
-        {"a symbolic link named as the temporary file once was", false, false,
+        {"a copy left by a save killed before: removed; a link and a folder of such names left", false, false,
          [](const fs::path& base, uid_t user, gid_t group) {
              Own(base / "game", user, group, 0755);
              WriteTable(base / "game/scorzant.dta", user, group, 0644);
-             fs::create_symlink("../victim.txt", base / "game/scorzant.dta.tmp");
+             WriteTable(base / "game/scorzant.dta.k1LLed", user, group, 0644);
+             fs::create_symlink("../victim.txt", base / "game/scorzant.dta.L1nked");
+             fs::create_directory(base / "game/scorzant.dta.Folder");
          },
-         "game/scorzant.dta", false, "scorzant.dta scorzant.dta.tmp@"},
-        {"a directory named as the temporary file once was", false, false,
-         [](const fs::path& base, uid_t user, gid_t group) {
-             Own(base / "game", user, group, 0755);
-             WriteTable(base / "game/scorzant.dta", user, group, 0644);
-             fs::create_directory(base / "game/scorzant.dta.tmp");
-         },
-         "game/scorzant.dta", false, "scorzant.dta scorzant.dta.tmp/"},
+         "game/scorzant.dta", false, "scorzant.dta scorzant.dta.Folder/ scorzant.dta.L1nked@"},
         {"more bytes after the table than a save copies: they stay where they are", false, false,
          [](const fs::path& base, uid_t user, gid_t group) {
              Own(base / "game", user, group, 0755);

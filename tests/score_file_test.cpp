@@ -204,6 +204,8 @@ TEST_F(ScoreFile, SaveKeepsTheBytesAfterTheTenthSlot) {
     // Bytes added to the tail after start-up are kept too: the tail is read at save time.
     bytes.push_back('!');
     Write(bytes);
+    WriteBytes("scorzant.dta.Xy12Zw", DefaultFile());
+    WriteBytes("stray.txt", DefaultFile());
     score = 601;
     Type("Q\r");
     AddHighScore();
@@ -212,7 +214,9 @@ TEST_F(ScoreFile, SaveKeepsTheBytesAfterTheTenthSlot) {
     std::copy(slot.begin(), slot.end(), expected.begin() + 13 * 9);
     expected[13 * 9] = 1;
     EXPECT_EQ(Read(), expected);
-    EXPECT_FALSE(fs::exists("scorzant.dta.tmp"));
+    // Nothing of the save is left beside the file: not its new copy, and not the copy a save
+    // killed before left there.
+    EXPECT_EQ(Listing("."), "scorzant.dta stray.txt");
 }
 
 TEST_F(ScoreFile, FileRemovedSinceStartUpIsCreatedAgainAtSave) {

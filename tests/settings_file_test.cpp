@@ -178,13 +178,22 @@ TEST_F(SettingsFileTest, WriteMakesTheDirectoriesAndLeavesOnlyTheFile) {
     EXPECT_EQ(Names(directory / "config" / "zantel"), std::vector<std::string>{"zantel.conf"});
 }
 
-TEST_F(SettingsFileTest, WriteGoesThroughALinkToItsTarget) {
+TEST_F(SettingsFileTest, WriteFollowsOnlyTheLinksOfThePlayerToHisOwnFolder) {
+    // A link to a file beside it, as a player switches between two settings: followed.
+    std::ofstream(Path("mine.conf")) << "old";
+    fs::create_symlink("mine.conf", Path());
+    ASSERT_TRUE(WriteSettingsFile(Path(), "new"));
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_EQ(Contents(Path("mine.conf")), "new");
+    // A link out of the folder, even the player's own to his dotfiles: left as it is, and
+    // nothing written there.
+    fs::remove(Path());
     fs::create_directory(directory / "dotfiles");
     std::ofstream(directory / "dotfiles" / "zantel.conf") << "old";
     fs::create_symlink(directory / "dotfiles" / "zantel.conf", Path());
-    ASSERT_TRUE(WriteSettingsFile(Path(), "new"));
+    EXPECT_FALSE(WriteSettingsFile(Path(), "new"));
     EXPECT_TRUE(fs::is_symlink(Path()));
-    EXPECT_EQ(Contents((directory / "dotfiles" / "zantel.conf").string()), "new");
+    EXPECT_EQ(Contents((directory / "dotfiles" / "zantel.conf").string()), "old");
     EXPECT_EQ(Names(directory / "dotfiles"), std::vector<std::string>{"zantel.conf"});
 }
 

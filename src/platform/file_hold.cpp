@@ -1,7 +1,68 @@
-// Holding a data file for a read-insert-write, so that games running at once take turns.
+// Holding a data file for a read-insert-write, so that games running at once take turns: an
+// advisory lock on the file, taken for the read-insert-write only.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
-void HoldDataFile(const std::string& path) { BackendHoldFile(path); }
+// A game that holds the file for longer than this has stopped (suspended, or hung): the save
+// goes on without it rather than hang too. A read-insert-write takes milliseconds.
+static constexpr long holdWaitMilliseconds = 2000;
+static constexpr long holdStepMilliseconds = 10;
 
-void ReleaseDataFile(const std::string& path) { BackendReleaseFile(path); }
+static int heldFile = -1;
+static std::string heldPath;
+
+// Whether `file` is still the file the name gives: a save puts a new file in its place.
+static bool StillNamed(const std::string& path, int file) {
+    const FilePlace place = FindFile(path, LinkRule::AsTheKernel);
+    if (place.folder < 0) return false;
+    struct stat there {
+    }, held{};
+    const bool same = fstatat(place.folder, place.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      fstat(file, &held) == 0 && there.st_dev == held.st_dev && there.st_ino == held.st_ino;
+    close(place.folder);
+    return same;
+}
+
+void HoldDataFile(const std::string& path) {
+    BackendHoldFile(path);
+    for (long waited = 0;;) {
+        struct stat status {};
+        FilePlace place;
+        const int file = OpenFoundFile(path, LinkRule::AsTheKernel, O_RDONLY, status, place);
+        if (place.folder >= 0) close(place.folder);
+        // No file to hold: one made now is made whole or not at all.
+        if (file < 0) return;
+        if (flock(file, LOCK_EX | LOCK_NB) == 0) {
+            if (StillNamed(path, file)) {
+                heldFile = file;
+                heldPath = path;
+                return;
+            }
+            close(file);
+            continue;
+        }
+        // A file system without locks: nothing to wait for.
+        const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+        close(file);
+        if (!busy || waited >= holdWaitMilliseconds) return;
+        const timespec step{0, holdStepMilliseconds * 1000000};
+        nanosleep(&step, nullptr);
+        waited += holdStepMilliseconds;
+    }
+}
+
+void ReleaseDataFile(const std::string& path) {
+    if (heldFile >= 0 && path == heldPath) {
+        close(heldFile);
+        heldFile = -1;
+    }
+    BackendReleaseFile(path);
+}

@@ -1,8 +1,10 @@
-// Writing the data files. A new file comes whole or not at all, and a save never leaves half
-// a table, whatever the disk, the folder, a file size limit or a kill does on the way. Both
-// write where symbolic links lead, and a saved file keeps its owner, group and mode.
+// Saving files. A new file comes whole or not at all, and a save never leaves half a file,
+// whatever the disk, the folder, a file size limit or a kill does on the way. A saved file
+// keeps its owner, group and mode. Everything happens in the folder found once and held open,
+// and never through a link: a link swapped in after the look is replaced, not followed.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -10,36 +12,22 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/platform.h"
 
 // Past a file size limit (ulimit -f) a write then fails with EFBIG and gives the usual
-// run-time error, instead of the signal ending the program on the spot.
+// run-time error, instead of the signal ending the program on the spot. For the whole run:
+// the program writes nothing where the signal would be wanted.
 static void IgnoreFileSizeSignal() {
     static const bool ignored = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)ignored;
 }
 
-// The name the file has in the folder that really holds it: where the symbolic links starting
-// at `path` lead. The file itself need not exist.
-static std::string FinalPath(const std::string& path) {
-    std::filesystem::path at = path;
-    for (int links = 0;; ++links) {
-        struct stat status {};
-        if (lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return at.string();
-        if (links == 40) RunTimeError(path, std::strerror(ELOOP));
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(at, error);
-        if (error) RunTimeError(path, error.message());
-        at = target.is_absolute() ? target : at.parent_path() / target;
-    }
-}
-
-// A new empty file beside `final`, under a fresh name nobody could have prepared: made here and
-// now, never reached through a link. -1, with errno set, when the folder takes no new file.
-static int CreateTemporaryBeside(const std::string& final, std::string& name) {
+// A new empty file beside the file, under a fresh name nobody could have prepared: made here
+// and now, never reached through a link. It stays locked while it is written, so that no other
+// game takes it for a stray. -1, with errno set, when the folder takes no new file.
+static int CreateTemporary(const FilePlace& place, std::string& name) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         uint8_t random[6];
@@ -50,12 +38,19 @@ static int CreateTemporaryBeside(const std::string& final, std::string& name) {
                 (static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(getpid()) << 32) + attempt;
             for (uint8_t& byte : random) byte = static_cast<uint8_t>((mixed *= 6364136223846793005u) >> 56);
         }
-        name = final + ".";
+        name = place.name + ".";
         for (const uint8_t byte : random) name += letters[byte % (sizeof letters - 1)];
-        const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (file >= 0 || errno != EEXIST) return file;
+        const int file =
+            openat(place.folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file < 0 && errno == EEXIST) continue;
+        if (file < 0) return -1;
+        // Another game may have found it unlocked and removed it just before the lock.
+        struct stat made {};
+        if (flock(file, LOCK_EX) != 0 || (fstat(file, &made) == 0 && made.st_nlink > 0)) return file;
+        close(file);
     }
-    return -1;  // errno is EEXIST
+    errno = EEXIST;
+    return -1;
 }
 
 static bool WriteAll(int file, const uint8_t* bytes, size_t size) {
@@ -72,22 +67,22 @@ static bool WriteAll(int file, const uint8_t* bytes, size_t size) {
 }
 
 // So that the new name itself survives a power cut. Not every file system can.
-static void SyncFolderOf(const std::string& final) {
-    const std::filesystem::path folder = std::filesystem::path(final).parent_path();
-    const int file = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (file < 0) return;
-    fsync(file);
-    close(file);
+static void SyncFolder(const FilePlace& place) {
+    const int folder = openat(place.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    fsync(folder);
+    close(folder);
 }
 
-// A new file beside `final` holding the bytes, on disk; with `like`, the file it is to replace,
-// it gets that file's owner, group and mode first. Its name goes to `temporary`. 0, or the
-// error, after which the new file is gone again.
-static int WriteTemporary(const std::string& final, const std::vector<uint8_t>& bytes,
-                          const struct stat* like, std::string& temporary) {
-    const int file = CreateTemporaryBeside(final, temporary);
-    if (file < 0) return errno;
-    int error = 0;
+// A new file beside the file holding the bytes, on disk; with `like`, the file it is to
+// replace, it gets that file's owner, group and mode first. Its name goes to `temporary` and
+// it is left open and locked until it has its own name. -1 and the error in `error`, after
+// which the new file is gone again.
+static int WriteTemporary(const FilePlace& place, const std::vector<uint8_t>& bytes, const struct stat* like,
+                          std::string& temporary, int& error) {
+    const int file = CreateTemporary(place, temporary);
+    error = file < 0 ? errno : 0;
+    if (file < 0) return -1;
     if (like != nullptr) {
         // Only root may give a file away, and only to a group of one's own: when this fails, a
         // new file cannot stand in for the old one.
@@ -99,52 +94,62 @@ static int WriteTemporary(const std::string& final, const std::vector<uint8_t>& 
             error = errno;
     }
     if (error == 0 && (!WriteAll(file, bytes.data(), bytes.size()) || fsync(file) != 0)) error = errno;
-    if (close(file) != 0 && error == 0) error = errno;
-    if (error != 0) unlink(temporary.c_str());
-    return error;
+    if (error == 0) return file;
+    unlinkat(place.folder, temporary.c_str(), 0);
+    close(file);
+    return -1;
 }
 
 // Gives the new file its name, as long as nothing has that name: EEXIST when something has.
-static int TakeFreeName(const std::string& temporary, const std::string& final) {
+static int TakeFreeName(const FilePlace& place, const std::string& temporary) {
+    const int folder = place.folder;
 #ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (renameat2(folder, temporary.c_str(), folder, place.name.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
 #endif
     // Where renaming cannot refuse to replace, a second name can; where there are no second
     // names either, the name is taken only when it is still free.
-    if (link(temporary.c_str(), final.c_str()) == 0) {
-        unlink(temporary.c_str());
+    if (linkat(folder, temporary.c_str(), folder, place.name.c_str(), 0) == 0) {
+        unlinkat(folder, temporary.c_str(), 0);
         return 0;
     }
     struct stat there {};
-    if (errno == EEXIST || lstat(final.c_str(), &there) == 0) return EEXIST;
+    if (errno == EEXIST || fstatat(folder, place.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
     if (errno != ENOENT) return errno;
-    return std::rename(temporary.c_str(), final.c_str()) == 0 ? 0 : errno;
+    return renameat(folder, temporary.c_str(), folder, place.name.c_str()) == 0 ? 0 : errno;
 }
 
-bool CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    IgnoreFileSizeSignal();
-    const std::string final = FinalPath(path);
-    // Whole and on disk before it takes the name: a failure or a kill on the way leaves no file
-    // of that name, at worst a stray temporary one beside it.
+// A new file with the bytes, given the file's name: replacing what has it, or only while
+// nothing has it. 0 or the error, after which nothing new is left.
+static int PutNewFile(const FilePlace& place, const std::vector<uint8_t>& bytes, const struct stat* like,
+                      bool replace) {
     std::string temporary;
-    int error = WriteTemporary(final, bytes, nullptr, temporary);
-    if (error == 0 && (error = TakeFreeName(temporary, final)) != 0) unlink(temporary.c_str());
+    int error = 0;
+    const int file = WriteTemporary(place, bytes, like, temporary, error);
+    if (file < 0) return error;
+    if (!replace)
+        error = TakeFreeName(place, temporary);
+    else if (renameat(place.folder, temporary.c_str(), place.folder, place.name.c_str()) != 0)
+        error = errno;
+    if (error != 0) unlinkat(place.folder, temporary.c_str(), 0);
+    close(file);
+    if (error == 0) SyncFolder(place);
+    return error;
+}
+
+bool CreateFile(const std::string& path, const std::vector<uint8_t>& bytes, LinkRule rule) {
+    IgnoreFileSizeSignal();
+    const FilePlace place = FindFile(path, rule);
+    if (place.folder < 0) RunTimeError(path, std::strerror(errno));
+    // Whole and on disk before it takes the name: a failure or a kill on the way leaves no file
+    // of that name, at worst a stray new one beside it.
+    const int error = PutNewFile(place, bytes, nullptr, false);
+    close(place.folder);
     if (error == EEXIST) return false;
     if (error != 0) RunTimeError(path, std::strerror(error));
-    SyncFolderOf(final);
+    RemoveStrays(path, rule);
     return true;
-}
-
-int ReplaceWithNewFile(const std::string& final, const std::vector<uint8_t>& bytes, const struct stat* like) {
-    std::string temporary;
-    int error = WriteTemporary(final, bytes, like, temporary);
-    if (error == 0 && std::rename(temporary.c_str(), final.c_str()) != 0) {
-        error = errno;
-        unlink(temporary.c_str());
-    }
-    if (error == 0) SyncFolderOf(final);
-    return error;
 }
 
 // Reasons for which the folder takes no new file in the old one's place, while the old file
@@ -156,39 +161,63 @@ static bool NoNewFileThere(int error) {
            error == EEXIST || error == EMLINK || error == ENAMETOOLONG || error == EBUSY;
 }
 
-void RewriteFileStart(const std::string& path, const std::vector<uint8_t>& head, size_t tailLimit) {
-    IgnoreFileSizeSignal();
-    const std::string final = FinalPath(path);
-    struct stat status {};
-    const int file = OpenDataFile(final, O_RDWR, status);
-    if (file < 0) {
-        const int error = errno;
-        // Removed since it was read: made anew.
-        if (error == ENOENT && CreateNewFile(final, head)) return;
-        RunTimeError(path, std::strerror(error));
-    }
+// The save once the file is open: a new file in its place, or the bytes in place. 0 or the
+// error.
+static int SaveOpenFile(const FilePlace& place, int file, const struct stat& status, const std::string& path,
+                        const std::vector<uint8_t>& bytes, const SaveRules& rules) {
     // A second name (a hard link) would keep the old bytes, and a tail too long to copy stays
     // where it lies: both are written in place.
-    const std::vector<uint8_t> tail =
-        ReadAt(file, path, static_cast<off_t>(head.size()), tailLimit + 1, status.st_size);
-    if (status.st_nlink == 1 && tail.size() <= tailLimit) {
-        std::vector<uint8_t> bytes = head;
-        bytes.insert(bytes.end(), tail.begin(), tail.end());
-        const int error = ReplaceWithNewFile(final, bytes, &status);
-        if (error == 0) {
-            close(file);
-            return;
-        }
-        if (!NoNewFileThere(error)) {
-            close(file);
-            RunTimeError(path, std::strerror(error));
-        }
+    std::vector<uint8_t> whole = bytes;
+    bool replace = status.st_nlink == 1;
+    if (!rules.wholeFile) {
+        const std::vector<uint8_t> tail =
+            ReadAt(file, path, static_cast<off_t>(bytes.size()), rules.keptTail + 1, status.st_size);
+        whole.insert(whole.end(), tail.begin(), tail.end());
+        replace = replace && tail.size() <= rules.keptTail;
+    }
+    if (replace) {
+        const int error = PutNewFile(place, whole, &status, true);
+        if (error == 0 || !NoNewFileThere(error)) return error;
     }
     // In place, as the file was always written: the new bytes over its start, then to disk.
-    if (!WriteAll(file, head.data(), head.size()) || fsync(file) != 0) {
-        const int error = errno;
-        close(file);
-        RunTimeError(path, std::strerror(error));
+    if (!WriteAll(file, bytes.data(), bytes.size()) ||
+        (rules.wholeFile && ftruncate(file, static_cast<off_t>(bytes.size())) != 0) || fsync(file) != 0)
+        return errno;
+    return 0;
+}
+
+void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const SaveRules& rules) {
+    IgnoreFileSizeSignal();
+    struct stat status {};
+    FilePlace place;
+    int file = OpenFoundFile(path, rules.links, O_RDWR, status, place);
+    // A whole file the player may only read can still be replaced by a new one.
+    if (file < 0 && errno == EACCES && rules.wholeFile) {
+        if (place.folder >= 0) close(place.folder);
+        file = OpenFoundFile(path, rules.links, O_RDONLY, status, place);
     }
-    if (close(file) != 0) RunTimeError(path, std::strerror(errno));
+    int error = file < 0 ? errno : 0;
+    if (file < 0 && error == ENOENT && place.folder >= 0) {
+        // Removed since it was read, or never there: made anew.
+        error = PutNewFile(place, bytes, nullptr, false);
+    } else if (file >= 0) {
+        if (rules.links == LinkRule::PlayersOwnInFolder && status.st_uid != geteuid()) {
+            close(file);
+            close(place.folder);
+            RunTimeError(path, "fichier d'un autre utilisateur");
+        }
+        error = SaveOpenFile(place, file, status, path, bytes, rules);
+        if (close(file) != 0 && error == 0) error = errno;
+    }
+    if (place.folder >= 0) close(place.folder);
+    if (error != 0) RunTimeError(path, std::strerror(error));
+    RemoveStrays(path, rules.links);
+}
+
+bool CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return CreateFile(path, bytes, LinkRule::AsTheKernel);
+}
+
+void RewriteFileStart(const std::string& path, const std::vector<uint8_t>& head, size_t tailLimit) {
+    SaveFile(path, head, {LinkRule::AsTheKernel, tailLimit, false});
 }

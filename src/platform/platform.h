@@ -142,24 +142,30 @@ struct RunTimeFailure {
 // The file's first bytes, at most `limit` of them, or nothing when it cannot be opened (errno
 // says why; a directory cannot). With `forUpdate` it is opened for writing too, so a file the
 // game could not write back does not count as opened. Anything else that is not a regular
-// file (a FIFO, a device) stops the program, as does a read error.
+// file (a FIFO, a device) stops the program, as does a read error. A symbolic link is followed
+// only where the kernel's protection of shared folders would follow it: in a sticky folder
+// that anybody may write to, only the player's own link or the folder owner's; any other one
+// stops the program.
 std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path, size_t limit,
                                                       bool forUpdate = false);
 // Creates the file whole or not at all: written beside its place under a fresh name, put on
 // disk, and only then given its name. False, with nothing made, when something already has the
 // name; any other failure (a full disk, a file size limit) stops the program and leaves no file.
 bool CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes);
-// Writes `head` over the start of the file, through symbolic links, keeping whatever follows
-// it. Normally a new file with the same owner, group and mode, the tail copied (at most
-// `tailLimit` bytes), replaces the old one, so a crash never leaves a torn file. Where no new
-// file can take its place (a folder the player may not write to, a sticky folder, a file of
-// another user, a full disk), or for a second hard link or a longer tail, `head` is written in
-// place. A file removed since it was read is created anew. Failures stop the program.
+// Writes `head` over the start of the file, through the links it follows as it reads, keeping
+// whatever follows it. Normally a new file with the same owner, group and mode, the tail copied
+// (at most `tailLimit` bytes), replaces the old one, so a crash never leaves a torn file. Where
+// no new file can take its place (a folder the player may not write to, a sticky folder, a file
+// of another user, a full disk), or for a second hard link or a longer tail, `head` is written
+// in place. A file removed since it was read is created anew. Failures stop the program.
 void RewriteFileStart(const std::string& path, const std::vector<uint8_t>& head, size_t tailLimit);
-
+// Removes what saves killed on the way left beside the file, and nothing a running game is
+// still writing. Every save does it too.
+void RemoveStrayCopies(const std::string& path);
 // Around a read-insert-write of a data file shared with other games running at once: the file
-// is held (other games wait to hold it in turn) from the moment it is read again until it is
-// written. Every hold is released, also when the write stops the program.
+// is held from the moment it is read again until it is written. Another game waits for its turn
+// to hold it, but not longer than two seconds: a game stopped while it held the file must not
+// stop this one's save. Every hold is released, also when the write stops the program.
 void HoldDataFile(const std::string& path);
 void ReleaseDataFile(const std::string& path);
 

@@ -36,20 +36,27 @@ static std::vector<uint8_t> PackTable() {
     return bytes;
 }
 
-void LoadScoreFile() {
-    // Opened for reading and writing, as the table is written back in place: a file that
-    // cannot be written to is not taken, and creating it anew then fails below.
-    if (const std::optional<std::vector<uint8_t>> bytes =
-            ReadFileIfPresent(scoreFileName, tableBytes, true)) {
-        if (bytes->size() < tableBytes) RunTimeError(scoreFileName, "fichier trop court");
+// The table as the file holds it; nothing when the file is gone. A file that cannot be read as
+// a table stops the program.
+static std::optional<std::vector<uint8_t>> ReadTable() {
+    // Opened for reading and writing, as the table is written back: a file that cannot be
+    // written to is not taken.
+    std::optional<std::vector<uint8_t>> bytes = ReadFileIfPresent(scoreFileName, tableBytes, true);
+    if (bytes && bytes->size() < tableBytes) RunTimeError(scoreFileName, "fichier trop court");
+    if (bytes)
         for (int i = 1; i <= 10; ++i) UnpackSlot(bytes->data() + (i - 1) * slotBytes, scoreTable[i]);
-        return;
-    }
+    return bytes;
+}
+
+void LoadScoreFile() {
+    RemoveStrayCopies(scoreFileName);
+    if (ReadTable()) return;
     const int openError = errno;
     for (int i = 1; i <= 10; ++i) {
         scoreTable[i] = ScoreEntry{4, {'t', 'o', 't', 'o', 0, 0, 0, 0}, 1600 - 100 * i};
     }
-    // Something there that could not be opened (a read-only file, a directory) is left alone.
+    // Something there that could not be opened (a read-only file, a directory) is left alone;
+    // creating it anew then fails.
     if (!CreateNewFile(scoreFileName, PackTable())) RunTimeError(scoreFileName, std::strerror(openError));
 }
 
@@ -57,9 +64,30 @@ void LoadScoreFile() {
 // a longer tail is not read, and the table is then written over the file's start in place.
 static constexpr size_t keptTail = 64 * 1024;
 
-static void SaveScoreFile() {
+// Puts the name and `score` at their rank: below every entry not smaller, the entries below
+// one place down and the tenth lost. Only the name's own bytes of the slot change.
+static void PlaceScore(const std::string& name) {
+    if (score <= scoreTable[10].score) return;
+    int i = 10;
+    while (i > 0 && scoreTable[i].score < score) {
+        if (i > 1) scoreTable[i] = scoreTable[i - 1];
+        --i;
+    }
+    ScoreEntry& entry = scoreTable[i + 1];
+    entry.nameLength = static_cast<uint8_t>(name.size() > 8 ? 8 : name.size());
+    std::memcpy(entry.name, name.data(), entry.nameLength);
+    entry.score = score;
+}
+
+// Another game may have saved since this one read the table: under the hold, the table is read
+// again as the file holds it now, the score placed in it, and that table written and shown. A
+// file gone meanwhile is made anew from the table in memory; one that cannot be read as a
+// table is not written over, and the program stops as it would at start-up.
+static void SaveScore(const std::string& name) {
     HoldDataFile(scoreFileName);
     try {
+        if (!ReadTable() && errno != ENOENT) RunTimeError(scoreFileName, std::strerror(errno));
+        PlaceScore(name);
         RewriteFileStart(scoreFileName, PackTable(), keptTail);
     } catch (const RunTimeFailure&) {
         ReleaseDataFile(scoreFileName);
@@ -85,25 +113,13 @@ std::string EnterName() {
 void AddHighScore() {
     // Only a score that beats the tenth has a place; any other would land past the table.
     if (score <= scoreTable[10].score) return;
-    int i = 10;
-    while (i > 0 && scoreTable[i].score < score) {
-        if (i > 1) scoreTable[i] = scoreTable[i - 1];
-        --i;
-    }
-    ScoreEntry& entry = scoreTable[i + 1];
-
     HidePointer();
     DrawPanel(400, 200, 600, 250, 2, 10, true);
     SetDrawColour(0);
     DrawText(420, 220, "VOTRE NOM :");
     const std::string name = EnterName();
     ShowPointer();
-
-    // Only the name's own bytes change: the rest of the slot keeps what it held.
-    entry.nameLength = static_cast<uint8_t>(name.size() > 8 ? 8 : name.size());
-    std::memcpy(entry.name, name.data(), entry.nameLength);
-    entry.score = score;
-    SaveScoreFile();
+    SaveScore(name);
 }
 
 void ShowHighScores() {

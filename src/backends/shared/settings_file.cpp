@@ -1,17 +1,14 @@
 // The settings file's format and its safe reading and writing.
 #include "backends/shared/settings_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -101,6 +98,44 @@ std::string FormatSettings(const WindowSettings& settings) {
     return text;
 }
 
+std::string UpdateSettings(const std::string& text, const WindowSettings& settings) {
+    if (text.empty()) return FormatSettings(settings);
+    const bool sized = settings.width > 0 && settings.height > 0;
+    const std::string_view keys[] = {"fullscreen", "square-pixels", "width", "height"};
+    const std::string values[] = {settings.fullScreen ? "true" : "false",
+                                  settings.squarePixels ? "true" : "false", std::to_string(settings.width),
+                                  std::to_string(settings.height)};
+    const int known = sized ? 4 : 2;
+    bool written[4] = {};
+    std::string result;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const bool crlf = line.ends_with('\r');
+        const std::string_view trimmed = Trimmed(line);
+        const size_t equals = trimmed.find('=');
+        const std::string_view key = trimmed.empty() || trimmed[0] == '#' || equals == std::string_view::npos
+                                         ? ""
+                                         : Trimmed(trimmed.substr(0, equals));
+        int k = 0;
+        while (k < known && keys[k] != key) ++k;
+        // A setting's every line takes its new value, so that none of them says otherwise.
+        if (k < known) {
+            result += std::string(keys[k]) + "=" + values[k] + (crlf ? "\r" : "");
+            written[k] = true;
+        } else {
+            result += line;
+        }
+        if (end != std::string_view::npos) result += '\n';
+    }
+    if (!result.ends_with('\n')) result += '\n';
+    for (int k = 0; k < known; ++k)
+        if (!written[k]) result += std::string(keys[k]) + "=" + values[k] + "\n";
+    return result;
+}
+
 WindowSettings SettingsToKeep(const WindowSettings& fromFile, const WindowSettings& atStart,
                               const WindowSettings& atEnd) {
     WindowSettings kept = atEnd;
@@ -114,45 +149,32 @@ WindowSettings SettingsToKeep(const WindowSettings& fromFile, const WindowSettin
 }
 
 bool ReadSettingsFile(const std::string& path, std::string& text) {
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) return false;
-    struct stat status {};
-    bool good = fstat(file, &status) == 0 && S_ISREG(status.st_mode);
-    std::vector<char> bytes(largestFile + 1);
-    size_t got = 0;
-    while (good && got < bytes.size()) {
-        const ssize_t readNow = read(file, bytes.data() + got, bytes.size() - got);
-        if (readNow < 0 && errno == EINTR) continue;
-        if (readNow < 0) good = false;
-        if (readNow <= 0) break;
-        got += static_cast<size_t>(readNow);
+    // Silent, as everything about this file: whatever stops the reading gives the defaults.
+    try {
+        const std::optional<std::vector<uint8_t>> bytes = ReadFileIfPresent(path, largestFile + 1);
+        if (!bytes || bytes->size() > largestFile) return false;
+        text.assign(bytes->begin(), bytes->end());
+        return true;
+    } catch (const RunTimeFailure&) {
+        return false;
     }
-    close(file);
-    if (!good || got > largestFile) return false;
-    text.assign(bytes.data(), got);
-    return true;
 }
 
 bool WriteSettingsFile(const std::string& path, const std::string& text) {
-    std::string target = path;
-    struct stat status {};
-    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-        // A settings file linked from elsewhere (a dotfiles folder) stays linked.
-        char* resolved = realpath(path.c_str(), nullptr);
-        if (resolved == nullptr) return false;
-        target = resolved;
-        std::free(resolved);
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
+    try {
+        SaveFile(path, std::vector<uint8_t>(text.begin(), text.end()),
+                 {LinkRule::PlayersOwnInFolder, 0, true});
+        return true;
+    } catch (const RunTimeFailure&) {
+        return false;
     }
-    const bool exists = stat(target.c_str(), &status) == 0;
-    if (exists && !S_ISREG(status.st_mode)) return false;
-    const size_t slash = target.rfind('/');
-    if (slash != std::string::npos && slash > 0) MakeDirectories(target.substr(0, slash));
+}
 
-    // A file size limit must fail the write, not kill the program.
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    const int error = ReplaceWithNewFile(target, std::vector<uint8_t>(text.begin(), text.end()),
-                                         exists ? &status : nullptr);
-    std::signal(SIGXFSZ, previous);
-    return error == 0;
+void RemoveSettingsStrays(const std::string& path) {
+    try {
+        RemoveStrays(path, LinkRule::PlayersOwnInFolder);
+    } catch (const RunTimeFailure&) {
+    }
 }

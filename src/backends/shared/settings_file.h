@@ -10,8 +10,8 @@ struct WindowSettings {
     bool fullScreen = false;
     bool squarePixels = false;
     int width = 0, height = 0;  // the window's size in window units; 0 when never set
+    bool operator==(const WindowSettings&) const = default;
 };
-
 
 // $XDG_CONFIG_HOME/zantel/zantel.conf, or ~/.config/zantel/zantel.conf when XDG_CONFIG_HOME is
 // unset, empty or relative; empty when neither gives a place.
@@ -21,6 +21,10 @@ std::string SettingsPath(const char* configHome, const char* home);
 // value is skipped, and a size is taken only when both of its halves are valid.
 void ParseSettings(const std::string& text, WindowSettings& settings);
 std::string FormatSettings(const WindowSettings& settings);
+// The file's text with the settings' lines set to `settings`, a missing one added at the end;
+// every other line, comments and lines of other versions, stays as it was. An empty text
+// becomes a new file.
+std::string UpdateSettings(const std::string& text, const WindowSettings& settings);
 
 // What to keep for the next run: the window's size as it was left; full screen and square
 // pixels as they were left when the player changed them during this run, otherwise as the file
@@ -31,8 +35,12 @@ WindowSettings SettingsToKeep(const WindowSettings& fromFile, const WindowSettin
 // The file's text; false when it is missing, unreadable, not a regular file or larger than a
 // settings file ever is. Never waits on a FIFO.
 bool ReadSettingsFile(const std::string& path, std::string& text);
-// Replaces the file by `text` in one step (a fresh temporary file renamed over it, as a data
-// file is saved, keeping the old file's owner, group and mode), through a symbolic link to its
-// target, making the missing directories. A directory or anything else but a plain file in
-// its place is left alone. False on any failure, with nothing left behind.
+// Replaces the file by `text` as a data file is saved (a fresh file put in its place in one
+// step, keeping the old file's owner, group and mode; in place where no new file can be made),
+// making the missing directories. The file is only ever the player's own: a link is followed
+// only when it is the player's and leads to a file in the same folder, and a file of another
+// user (root's game too) is never written. False, with nothing written, otherwise or on any
+// failure.
 bool WriteSettingsFile(const std::string& path, const std::string& text);
+// Removes the copies that killed saves left beside the file.
+void RemoveSettingsStrays(const std::string& path);
