@@ -83,6 +83,8 @@ if [ "$mode" = window ]; then
             xdotool windowsize "$window" "${size%x*}" "${size#*x}" 2>/dev/null
             sleep 0.5
             ;;
+        signal:*) kill -s "${action#signal:}" "$game" ;;
+        geometry) xdotool getwindowgeometry --shell "$window" >"$scratch/geometry" 2>/dev/null ;;
         esac
         # A key ends the notice and stays waiting; Escape on the title screen then ends the game.
         tries=0
@@ -125,6 +127,21 @@ if [ "$mode" = window ]; then
     check "... and its size is remembered (the file says: $(cat "$settings"))" \
         [ "$(setting width)x$(setting height)" = 700x500 ]
     check "... and square pixels still" [ "$(setting square-pixels)" = true ]
+
+    # A closed terminal (SIGHUP) or SIGQUIT ends the game as SIGTERM does, the way "Quitter"
+    # does, which keeps a name being typed.
+    for signal in TERM HUP QUIT; do
+        play signal:$signal
+        check "SIG$signal ends the game as \"Quitter\" does (status $status)" [ "$status" -eq 0 ]
+    done
+
+    # A size larger than the display (here 1024 x 768) opens the default window instead.
+    printf 'width=16384\nheight=16384\n' >"$settings"
+    play geometry
+    check "a run with a huge size in the settings ends with status 0" [ "$status" -eq 0 ]
+    check "... in the default window (it had $(tr '\n' ' ' <"$scratch/geometry"))" \
+        grep -qx 'WIDTH=800' "$scratch/geometry"
+    rm -f -- "$settings"
 
     # A damaged settings file, or a FIFO in its place, never stops the game.
     head -c 3000 "$shared/zantel.vmx" >"$settings"
@@ -220,7 +237,8 @@ check "a second run succeeds" run "$home" -
 check "the player's score file is never overwritten" same "$scratch/scores" "$playerdir/scorzant.dta"
 check "an older copy of the rules is refreshed" same "$shared/reglzant.dta" "$playerdir/reglzant.dta"
 check "a damaged copy newer than the shipped file is repaired" same "$shared/zantel.vmx" "$playerdir/zantel.vmx"
-check "no partial copy is left behind" [ -z "$(find "$playerdir" -name '*.partial')" ]
+check "no partial copy is left behind" \
+    [ -z "$(find "$playerdir" -name 'zantel.vmx.*' -o -name 'reglzant.dta.*' -o -name '*.partial')" ]
 
 # A good copy is left as it is, whatever its date.
 touch -d '2001-01-01 00:00' -- "$playerdir/zantel.vmx"
@@ -253,6 +271,23 @@ done
 check "a linked file elsewhere is left as it was" [ "$(cat "$elsewhere/file")" = "not the rules" ]
 check "a linked directory elsewhere stays empty" [ -z "$(ls -A -- "$elsewhere/dir")" ]
 check "... and the player's scores stay" same "$scratch/scores" "$playerdir/scorzant.dta"
+
+# A link planted by someone else at the name a copy is made under before it takes its place:
+# the name a launcher of that process id once used. The launcher runs as the shell's process
+# (exec keeps it), so that name is known beforehand.
+printf 'the victim' >"$elsewhere/victim"
+rm -f -- "$playerdir/zantel.vmx" "$playerdir/reglzant.dta"
+check "a run with links planted at the copies' partial names succeeds" \
+    env -u XDG_DATA_HOME HOME="$home" ZANTEL_CHECK_REPORT="$report" elsewhere="$elsewhere" \
+    playerdir="$playerdir" launcher="$launcher" sh -c '
+        ln -s -- "$elsewhere/victim" "$playerdir/zantel.vmx.$$.partial"
+        ln -s -- "$elsewhere/victim" "$playerdir/reglzant.dta.$$.partial"
+        exec "$launcher"'
+check "... the file they lead to is left as it was" [ "$(cat "$elsewhere/victim")" = "the victim" ]
+for name in zantel.vmx reglzant.dta; do
+    check "... $name is a copy of its own" is_copy "$shared/$name" "$playerdir/$name"
+done
+rm -f -- "$playerdir"/*.partial
 
 # An update of the game ships new rules, built before the player's last run but after the
 # rules that run copied: they replace the player's copy.
@@ -288,6 +323,17 @@ for arguments in --version --help "--fullscreen --bogus" scores.dta; do
     check "... the game gets the arguments" [ "$(sed -n 3p "$report")" = "${arguments%% *}" ]
     check "... and no player's directory is made" [ ! -e "$scratch/new home" ]
 done
+
+# "--" ends the options: alone, the game runs in the player's directory as without it; an
+# argument after it goes to the game (which refuses it) even when it looks like an option.
+: >"$report"
+rm -f -- scorzant.dta
+check "a run with -- succeeds" run "$home" - 0 --
+check "... in the player's directory" ran_in "$playerdir"
+check "... and no score file is made where the launcher was started" [ ! -e scorzant.dta ]
+check "a run with -- --help succeeds" run "$scratch/new home" - 0 -- --help
+check "... the game gets both" [ "$(sed -n '2,4p' "$report" | tr '\n' ' ')" = "2 -- --help " ]
+check "... and no player's directory is made" [ ! -e "$scratch/new home" ]
 
 # The game's exit status is the launcher's.
 status=0

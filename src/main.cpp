@@ -1,4 +1,7 @@
 // The desktop program: its options first, then the game in a window.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +10,23 @@
 #include "backends/sdl/sdl_settings.h"
 #include "frame/command_line.h"
 #include "frame/frame.h"
+
+// A closed terminal (SIGHUP) or SIGQUIT ends the game as SIGTERM does: the window's library
+// turns that one into a request to close, so a name being typed is kept. Ignored ones (nohup)
+// stay ignored.
+static void AsTermination(int) { kill(getpid(), SIGTERM); }
+
+static void EndOnHangUpAsOnTermination() {
+    for (const int number : {SIGHUP, SIGQUIT}) {
+        struct sigaction action {
+        }, previous{};
+        action.sa_handler = AsTermination;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        if (sigaction(number, &action, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            sigaction(number, &previous, nullptr);
+    }
+}
 
 int main(int argumentCount, char** arguments) {
     const CommandLine line = ParseCommandLine(argumentCount, arguments);
@@ -19,11 +39,12 @@ int main(int argumentCount, char** arguments) {
         std::fputs("zantel " ZANTEL_VERSION "\n", stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     case CommandLineAction::Mistake:
-        std::fputs(MistakeText(line.mistake, french).c_str(), stderr);
+        std::fputs(MistakeText(line.mistake, line.mistakeIsOption, french).c_str(), stderr);
         return 2;
     case CommandLineAction::Play:
         break;
     }
+    EndOnHangUpAsOnTermination();
     LoadWindowSettings(line.fullScreen, line.squarePixels);
     return RunGame();
 }

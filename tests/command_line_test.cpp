@@ -18,6 +18,7 @@ struct LineCase {
     CommandLineAction action;
     bool fullScreen, squarePixels;
     std::string mistake;
+    bool option = false;  // the mistake is an unknown option, not an argument
 };
 
 TEST(CommandLineTest, EachLineAsksForWhatItSays) {
@@ -33,18 +34,20 @@ TEST(CommandLineTest, EachLineAsksForWhatItSays) {
         {{"--version", "--help"}, Help, false, false, ""},
         {{"--fullscreen", "--version"}, Version, true, false, ""},
         // Anything not understood stops the program, even beside --help: the player mistyped.
-        {{"--bogus"}, Mistake, false, false, "--bogus"},
-        {{"--help", "--bogus", "--other"}, Mistake, false, false, "--bogus"},
-        {{"-f"}, Mistake, false, false, "-f"},
-        {{"--full"}, Mistake, false, false, "--full"},
-        {{"--fullscreen=yes"}, Mistake, false, false, "--fullscreen=yes"},
-        {{"--FULLSCREEN"}, Mistake, false, false, "--FULLSCREEN"},
+        {{"--bogus"}, Mistake, false, false, "--bogus", true},
+        {{"--help", "--bogus", "--other"}, Mistake, false, false, "--bogus", true},
+        {{"-f"}, Mistake, false, false, "-f", true},
+        {{"--full"}, Mistake, false, false, "--full", true},
+        {{"--fullscreen=yes"}, Mistake, false, false, "--fullscreen=yes", true},
+        {{"--FULLSCREEN"}, Mistake, false, false, "--FULLSCREEN", true},
         {{"scores.dta"}, Mistake, false, false, "scores.dta"},
         {{"-"}, Mistake, false, false, "-"},
         {{""}, Mistake, false, false, "\"\""},
         // After "--" nothing is an option, and the game takes no other arguments.
         {{"--"}, Play, false, false, ""},
-        {{"--fullscreen", "--", "--help"}, Mistake, true, false, "--help"},
+        {{"--fullscreen", "--", "--help"}, Mistake, true, false, "--help", false},
+        {{"--", "--"}, Mistake, false, false, "--", false},
+        {{"--bogus", "--", "x"}, Mistake, false, false, "--bogus", true},
     };
     for (const LineCase& test : cases) {
         std::string shown;
@@ -55,6 +58,7 @@ TEST(CommandLineTest, EachLineAsksForWhatItSays) {
         EXPECT_EQ(line.fullScreen, test.fullScreen);
         EXPECT_EQ(line.squarePixels, test.squarePixels);
         EXPECT_EQ(line.mistake, test.mistake);
+        EXPECT_EQ(line.mistakeIsOption, test.option);
     }
 }
 
@@ -98,15 +102,18 @@ TEST(CommandLineTest, HelpNamesEveryOptionInBothLanguages) {
 TEST(CommandLineTest, MessagesNameTheArgumentAndPointToHelp) {
     const struct {
         std::string mistake;
-        bool french;
+        bool option, french;
         std::string expected;
     } cases[] = {
-        {"--bogus", false, "zantel: unknown option: --bogus\nTry 'zantel --help'.\n"},
-        {"--bogus", true, "zantel: option inconnue : --bogus\nEssayez « zantel --help ».\n"},
-        {"scores.dta", false, "zantel: unexpected argument: scores.dta\nTry 'zantel --help'.\n"},
-        {"-", true, "zantel: argument inattendu : -\nEssayez « zantel --help ».\n"},
+        {"--bogus", true, false, "zantel: unknown option: --bogus\nTry 'zantel --help'.\n"},
+        {"--bogus", true, true, "zantel: option inconnue : --bogus\nEssayez « zantel --help ».\n"},
+        {"scores.dta", false, false, "zantel: unexpected argument: scores.dta\nTry 'zantel --help'.\n"},
+        {"-", false, true, "zantel: argument inattendu : -\nEssayez « zantel --help ».\n"},
+        // After "--", as in "zantel -- --help".
+        {"--help", false, false, "zantel: unexpected argument: --help\nTry 'zantel --help'.\n"},
     };
-    for (const auto& test : cases) EXPECT_EQ(MistakeText(test.mistake, test.french), test.expected);
+    for (const auto& test : cases)
+        EXPECT_EQ(MistakeText(test.mistake, test.option, test.french), test.expected) << test.mistake;
 }
 
 }  // namespace

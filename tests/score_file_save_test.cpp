@@ -215,6 +215,81 @@ TEST_F(ScoreFileSave, HostileSetUpsKeepTheScoreTheLinksTheOwnerAndTheTail) {
     }
 }
 
+// Links in a shared sticky folder (as /tmp, or a games folder of mode 1777) where player A
+// plants links for player B, the saver. B follows only the links the kernel's protection
+// would: his own and the folder owner's. Any other stops his game with an error naming the
+// file, and nothing is written or made where the link leads.
+TEST_F(ScoreFileSave, LinksAnotherPlayerCouldHavePlantedAreNotFollowed) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "files of other users need root";
+    const uid_t playerA = otherUser, playerB = nobodyUser;
+    struct LinkSetUp {
+        const char* what;
+        uid_t folderOwner;   // of game/, a sticky folder anybody may write to
+        uid_t linkOwner;     // of game/scorzant.dta, a link to home/target
+        bool targetThere;    // home/target holds a table (else the link leads nowhere)
+        bool swappedInGame;  // game/scorzant.dta is A's own table at start-up, the link later
+        bool followed;
+    };
+    const LinkSetUp rows[] = {
+        {"A swaps his table for a link to B's own file during B's game", 0, playerA, true, true, false},
+        {"A plants a link to nowhere before B starts", 0, playerA, false, false, false},
+        {"A plants a link to B's own file before B starts", 0, playerA, true, false, false},
+        {"B's own link in the shared folder", 0, playerB, true, false, true},
+        {"the link of the folder's owner", playerA, playerA, true, false, true},
+        {"B's own link to nowhere: the table is made there", 0, playerB, false, false, true},
+    };
+    int number = 0;
+    for (const LinkSetUp& row : rows) {
+        const fs::path base = directory / ("links" + std::to_string(++number));
+        fs::create_directories(base / "game");
+        fs::create_directories(base / "home");
+        Own(base / "game", row.folderOwner, row.folderOwner, 01777);
+        Own(base / "home", playerB, playerB, 0755);
+        const Bytes profile = OldTable(200);  // B's file: a table and more, to see any write
+        if (row.targetThere) WriteTable(base / "home/target", playerB, playerB, 0644, 200);
+        if (row.swappedInGame)
+            WriteTable(base / "game/scorzant.dta", playerA, playerA, 0666);
+        else
+            fs::create_symlink(base / "home/target", base / "game/scorzant.dta");
+        ASSERT_EQ(lchown((base / "game/scorzant.dta").c_str(), row.linkOwner, row.linkOwner), 0);
+
+        const std::string report = InChild([&] {
+            fs::current_path(base / "game");
+            if (row.swappedInGame) {
+                LoadScoreFile();
+                fs::remove("scorzant.dta");
+                fs::create_symlink(base / "home/target", "scorzant.dta");
+                if (lchown("scorzant.dta", row.linkOwner, row.linkOwner) != 0) return std::string("lchown");
+                if (!BecomeUser(playerB, playerB)) return std::string("cannot become B");
+            } else {
+                if (!BecomeUser(playerB, playerB)) return std::string("cannot become B");
+                LoadScoreFile();
+            }
+            score = 2000;
+            for (const char key : std::string("Zed\r")) PushKey(static_cast<uint8_t>(key));
+            AddHighScore();
+            return std::string();
+        });
+        if (row.followed) {
+            EXPECT_EQ(report, "") << row.what;
+            EXPECT_EQ(ReadBytes(base / "home/target"), row.targetThere ? AfterZed(profile) : [] {
+                Bytes made = DefaultFile();
+                return AfterZed(made);
+            }()) << row.what;
+        } else {
+            EXPECT_NE(report.find("run-time error: scorzant.dta : lien symbolique d'un autre utilisateur"),
+                      std::string::npos)
+                << row.what << ": " << report;
+            if (row.targetThere) {
+                EXPECT_EQ(ReadBytes(base / "home/target"), profile) << row.what;
+            } else {
+                EXPECT_FALSE(fs::exists(base / "home/target")) << row.what;
+            }
+        }
+        EXPECT_EQ(Listing(base / "home"), row.targetThere || row.followed ? "target" : "") << row.what;
+    }
+}
+
 // Saves that cannot be made: a clean run-time error naming the file, the old table whole and
 // no temporary file left.
 TEST_F(ScoreFileSave, SavesThatCannotBeMadeLeaveTheOldTableWhole) {

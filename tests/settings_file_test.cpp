@@ -1,6 +1,7 @@
 // The window settings file: its format, where it lives, what is kept, and reading and writing
 // it safely whatever lies in its place.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "backends/shared/settings_file.h"
+#include "child_process.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -229,6 +231,142 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
         EXPECT_FALSE(WriteSettingsFile(Path(), "square-pixels=true\n"));
         fs::permissions(directory, fs::perms::owner_all);
         EXPECT_EQ(Contents(Path()), "fullscreen=true\n");
+    }
+}
+
+// The settings file is only ever the player's own. Each row sets up config/zantel.conf and
+// what it may lead to, as the tester (root) would find them or as another user planted them;
+// the save is made as root or as "nobody", and must write exactly where the row says.
+TEST_F(SettingsFileTest, OnlyThePlayersOwnFileIsEverWritten) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "files of other users need root";
+    struct SettingsSetUp {
+        const char* what;
+        bool byRoot;          // else by nobody
+        const char* planted;  // "link:TARGET OWNER" or "file OWNER" in zantel.conf's place
+        const char* written;  // the file that must hold the new text, "" for none
+    };
+    // Owners: root, nobody (the player when the save is by nobody), other (another user).
+    const SettingsSetUp rows[] = {
+        {"a link to a root-owned file out of the folder (/etc/shadow), saved by root", true,
+         "link:etc/shadow root", ""},
+        {"a link to another user's file out of the folder, saved by root", true, "link:other/settings other",
+         ""},
+        {"a link to another user's file in the folder, saved by root", true,
+         "link:config/zantel/theirs other", ""},
+        {"another user's file in root's settings folder, saved by root", true, "file other", ""},
+        {"a link to another user's file, saved by the player", false, "link:other/settings other", ""},
+        {"a link to root's file, saved by the player", false, "link:etc/shadow root", ""},
+        {"another user's link to the player's own file beside it", false, "link:config/zantel/mine nobody*",
+         ""},
+        {"the player's link to his own file beside it", false, "link:config/zantel/mine nobody",
+         "config/zantel/mine"},
+        {"the player's own file", false, "file nobody", "config/zantel/zantel.conf"},
+        {"root's own file", true, "file root", "config/zantel/zantel.conf"},
+    };
+    const auto owner = [](const std::string& name) -> uid_t {
+        return name == "root" ? 0 : name == "other" ? otherUser : nobodyUser;
+    };
+    int number = 0;
+    for (const SettingsSetUp& row : rows) {
+        const fs::path base = directory / ("row" + std::to_string(++number));
+        for (const char* folder : {"config/zantel", "etc", "other"}) fs::create_directories(base / folder);
+        const uid_t player = row.byRoot ? 0 : nobodyUser;
+        for (const char* folder : {"config", "config/zantel"})
+            ASSERT_EQ(chown((base / folder).c_str(), player, player), 0);
+        // Every file that could be reached, each with its owner and its own text.
+        const struct {
+            const char* name;
+            uid_t owner;
+        } files[] = {{"etc/shadow", 0},
+                     {"other/settings", otherUser},
+                     {"config/zantel/theirs", otherUser},
+                     {"config/zantel/mine", nobodyUser}};
+        for (const auto& file : files) {
+            std::ofstream(base / file.name) << "old " << file.name << "\n";
+            ASSERT_EQ(chown((base / file.name).c_str(), file.owner, file.owner), 0);
+            fs::permissions(base / file.name, static_cast<fs::perms>(0640));
+        }
+        const std::string planted = row.planted;
+        const fs::path conf = base / "config/zantel/zantel.conf";
+        const std::string ownerName = planted.substr(planted.find(' ') + 1);
+        if (planted.starts_with("link:")) {
+            fs::create_symlink(base / planted.substr(5, planted.find(' ') - 5), conf);
+            const uid_t linkOwner = ownerName.ends_with('*') ? otherUser : owner(ownerName);
+            ASSERT_EQ(lchown(conf.c_str(), linkOwner, linkOwner), 0);
+        } else {
+            std::ofstream(conf) << "old zantel.conf\n";
+            ASSERT_EQ(chown(conf.c_str(), owner(ownerName), owner(ownerName)), 0);
+        }
+        std::vector<std::pair<fs::path, std::string>> before;
+        for (const auto& entry : fs::recursive_directory_iterator(base))
+            if (entry.is_regular_file() && !entry.is_symlink())
+                before.emplace_back(entry.path(), Contents(entry.path()));
+
+        const std::string report = InChild([&] {
+            if (!row.byRoot && !BecomeUser(nobodyUser, nobodyGroup))
+                return std::string("cannot become nobody");
+            return std::string(WriteSettingsFile(conf.string(), "fullscreen=true\n") ? "written" : "skipped");
+        });
+        EXPECT_EQ(report, row.written[0] == '\0' ? "skipped" : "written") << row.what;
+        for (const auto& [path, text] : before) {
+            const bool target = row.written[0] != '\0' && path == base / row.written;
+            EXPECT_EQ(Contents(path), target ? "fullscreen=true\n" : text) << row.what << ": " << path;
+        }
+        EXPECT_EQ(fs::is_symlink(conf), planted.starts_with("link:")) << row.what;
+    }
+}
+
+TEST_F(SettingsFileTest, CopiesLeftByKilledSavesGoButNotOneBeingWritten) {
+    std::ofstream(Path()) << "fullscreen=true\n";
+    std::ofstream(Path("zantel.conf.K1lled")) << "fullscreen=false\n";
+    std::ofstream(Path("zantel.conf.Writin")) << "fullscreen=false\n";
+    // Another game's save in progress: its new copy locked while it writes.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const int copy = open(Path("zantel.conf.Writin").c_str(), O_RDONLY);
+        flock(copy, LOCK_EX);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    RemoveSettingsStrays(Path());
+    EXPECT_EQ(Names(directory), (std::vector<std::string>{"zantel.conf", "zantel.conf.Writin"}));
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    // That game killed: its copy is a stray the next save removes.
+    ASSERT_TRUE(WriteSettingsFile(Path(), "square-pixels=true\n"));
+    EXPECT_EQ(Names(directory), std::vector<std::string>{"zantel.conf"});
+}
+
+TEST(SettingsFormatTest, AnUpdateKeepsEveryLineItDoesNotOwn) {
+    const struct {
+        std::string text;
+        WindowSettings settings;
+        std::string expected;
+    } cases[] = {
+        {"", Settings(true, false), FormatSettings(Settings(true, false))},
+        {"# mine\ncolour=blue\nfullscreen=false\n", Settings(true, false),
+         "# mine\ncolour=blue\nfullscreen=true\nsquare-pixels=false\n"},
+        {"  fullscreen = false \r\n# a note\r\nfullscreen=yes please\r\nwidth=1\nheight=oops",
+         Settings(true, true, 800, 600),
+         "fullscreen=true\r\n# a note\r\nfullscreen=true\r\nwidth=800\nheight=600\nsquare-pixels=true\n"},
+        // No size known: the lines about it stay as they were.
+        {"width=1\nfuture=1", Settings(false, false),
+         "width=1\nfuture=1\nfullscreen=false\nsquare-pixels=false\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.text);
+        const std::string updated = UpdateSettings(test.text, test.settings);
+        EXPECT_EQ(updated, test.expected);
+        WindowSettings back;
+        ParseSettings(updated, back);
+        ExpectSame(back, test.settings);
     }
 }
 

@@ -36,6 +36,27 @@ TEST(WindowGeometry, InitialSizeFitsTheDisplay) {
     }
 }
 
+TEST(WindowGeometry, AKeptSizeOpensOnlyWhenItFitsTheDisplay) {
+    const struct {
+        int width, height, usableWidth, usableHeight;
+        bool fits;
+    } cases[] = {
+        {1280, 960, 1920, 1040, true},
+        {1920, 1040, 1920, 1040, true},
+        {1921, 1040, 1920, 1040, false},
+        {1280, 1041, 1920, 1040, false},
+        {16384, 16384, 3840, 2160, false},
+        // No display size known: a fixed cap.
+        {1920, 1200, 0, 0, true},
+        {1920, 1201, 0, 0, false},
+        {16384, 1, 0, 0, false},
+        {0, 600, 1920, 1040, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeptSizeFits(c.width, c.height, c.usableWidth, c.usableHeight), c.fits)
+            << c.width << "x" << c.height << " on " << c.usableWidth << "x" << c.usableHeight;
+}
+
 TEST(WindowGeometry, AspectAreaIsFourByThreeCentred) {
     ExpectArea(AspectArea(1280, 960), 0, 0, 1280, 960);
     ExpectArea(AspectArea(1920, 1080), 240, 0, 1440, 1080);

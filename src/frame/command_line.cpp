@@ -18,8 +18,10 @@ CommandLine ParseCommandLine(int argumentCount, const char* const* arguments) {
             help = true;
         else if (!optionsEnded && argument == "--version")
             version = true;
-        else if (line.mistake.empty())
+        else if (line.mistake.empty()) {
             line.mistake = std::string(argument.empty() ? "\"\"" : argument);
+            line.mistakeIsOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        }
     }
     if (!line.mistake.empty())
         line.action = CommandLineAction::Mistake;
@@ -68,8 +70,7 @@ std::string HelpText(bool french) {
            "Escape on the title screen quits.\n";
 }
 
-std::string MistakeText(const std::string& mistake, bool french) {
-    const bool option = mistake.size() > 1 && mistake[0] == '-';
+std::string MistakeText(const std::string& mistake, bool option, bool french) {
     if (french)
         return std::string("zantel: ") + (option ? "option inconnue : " : "argument inattendu : ") + mistake +
                "\nEssayez « zantel --help ».\n";

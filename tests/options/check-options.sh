@@ -48,6 +48,9 @@ check "... printing nothing on the standard output" [ ! -s "$scratch/out" ]
 run fr_FR.UTF-8 scores.dta
 check "an unexpected argument ends with 2 (got $status)" [ "$status" -eq 2 ]
 check "... saying so in French" contains "$scratch/err" "argument inattendu : scores.dta"
+run C.UTF-8 -- --help
+check "-- --help ends with 2 (got $status)" [ "$status" -eq 2 ]
+check "... --help being an argument there, not an option" contains "$scratch/err" "unexpected argument: --help"
 
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch/home" "$zantel" --version >/dev/full 2>/dev/null || status=$?

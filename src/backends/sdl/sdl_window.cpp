@@ -70,11 +70,12 @@ void EnsureWindow() {
     if (driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "windows") == 0))
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int width = windowSettings.width, height = windowSettings.height;
-    if (width <= 0 || height <= 0) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    if (!KeptSizeFits(width, height, usable.w, usable.h)) {
         width = 640;
         height = 480;
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) InitialWindowSize(usable.w, usable.h, width, height);
+        if (usable.w > 0 && usable.h > 0) InitialWindowSize(usable.w, usable.h, width, height);
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (windowSettings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

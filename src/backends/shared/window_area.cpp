@@ -20,6 +20,14 @@ void InitialWindowSize(int usableWidth, int usableHeight, int& width, int& heigh
     height = 480;
 }
 
+bool KeptSizeFits(int width, int height, int usableWidth, int usableHeight) {
+    if (usableWidth <= 0 || usableHeight <= 0) {
+        usableWidth = 1920;
+        usableHeight = 1200;
+    }
+    return width > 0 && height > 0 && width <= usableWidth && height <= usableHeight;
+}
+
 static ScreenArea Centred(int outputWidth, int outputHeight, int width, int height) {
     return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
 }

@@ -13,6 +13,11 @@ struct ScreenArea {
 // fits the usable part of the display with room for a title bar.
 void InitialWindowSize(int usableWidth, int usableHeight, int& width, int& height);
 
+// Whether a window size kept in the settings file may be opened again: no larger than the
+// display's usable part, or than 1920 x 1200 where that is not known (0 x 0). A larger one can
+// only come from another display or damage, and would cost memory for nothing.
+bool KeptSizeFits(int width, int height, int usableWidth, int usableHeight);
+
 // The screen shown 4:3, as large as it fits, centred with black bars.
 ScreenArea AspectArea(int outputWidth, int outputHeight);
 // The screen with square pixels: the largest whole multiple of 640 x 350 that fits,
