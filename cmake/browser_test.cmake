@@ -3,7 +3,7 @@
 # events, checking the canvas against screens drawn by zantel-replay and the play field with
 # zantel-shot-probe, as the window test does. ./run-tests builds the site and installs
 # puppeteer-core first; without them (or without Chromium) the test is skipped, in CI it fails.
-# It runs alone: Chromium keeps the processor busy enough to upset the timed window tests.
+# Each runs alone: Chromium keeps the processor busy enough to upset the timed window tests.
 if(ZANTEL_TESTS)
   set(ZANTEL_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH "The web site the browser test plays")
   find_program(ZANTEL_NODE NAMES node nodejs)
@@ -14,5 +14,12 @@ if(ZANTEL_TESTS)
     COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/session.js ${ZANTEL_WEB_SITE}
       $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(browser.session PROPERTIES TIMEOUT 300 LABELS browser SKIP_RETURN_CODE 77
+    RUN_SERIAL TRUE)
+  # The page's score storage against browsers that do not answer, refuse, or hold a database of
+  # another shape.
+  add_test(NAME browser.storage
+    COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/storage.js ${ZANTEL_WEB_SITE}
+      $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(browser.storage PROPERTIES TIMEOUT 300 LABELS browser SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE)
 endif()

@@ -211,40 +211,87 @@
     for (const byte of bytes) push({kind: kinds.key, key: byte});
   }
 
-  // ---- The score file in IndexedDB (database "zantel", store "files").
+  // ---- The score file in IndexedDB (database "zantel", store "files"). Every request
+  // answers within storageWaitMs, or the storage counts as refused: a browser that never
+  // answers leaves the page with the reason and the offer to play again, not a blank canvas.
+  const storageWaitMs = 5000;
   let storage = null;
+
+  // The text the game and the page give when the storage fails, naming the browser's reason.
+  function storageFailure(error) {
+    const reason = error ? String(error) : 'sans raison / no reason';
+    return new Error('stockage du navigateur refusé / browser storage refused (' + reason + ')');
+  }
+
+  // Settles as `begin` settles it, or fails when it has not within storageWaitMs; `late` is
+  // given a result that comes after that, so that a connection opened too late is closed.
+  function bounded(begin, late = () => {}) {
+    return new Promise((resolve, reject) => {
+      let over = false;
+      const seconds = storageWaitMs / 1000;
+      const timer = setTimeout(() => {
+        over = true;
+        reject(new DOMException(`pas de réponse en ${seconds} s / no answer within ${seconds} s`, 'TimeoutError'));
+      }, storageWaitMs);
+      const end = (settle) => (value) => {
+        if (over) {
+          if (settle === resolve) late(value);
+          return;
+        }
+        over = true;
+        clearTimeout(timer);
+        settle(value);
+      };
+      begin(end(resolve), end(reject));
+    });
+  }
+
+  function requestDone(request, late) {
+    return bounded((resolve, reject) => {
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    }, late);
+  }
+
+  function transactionDone(transaction) {
+    return bounded((resolve, reject) => {
+      transaction.oncomplete = () => resolve();
+      // A request that fails by itself names the reason: the transaction's own error is set
+      // only as it aborts, after this.
+      transaction.onerror = (event) => reject(transaction.error || event.target.error);
+      transaction.onabort = () =>
+        reject(transaction.error || new DOMException('transaction abandonnée / transaction aborted', 'AbortError'));
+    });
+  }
+
   function openStorage() {
     if (!storage) {
-      storage = new Promise((resolve, reject) => {
-        const request = indexedDB.open('zantel', 1);
-        request.onupgradeneeded = () => request.result.createObjectStore('files');
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-        request.onblocked = () => reject(new Error('base bloquée / database blocked'));
-      });
+      const request = indexedDB.open('zantel', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('files');
+      storage = requestDone(request, (database) => database.close());
       storage.catch(() => { storage = null; });
     }
     return storage;
   }
 
   async function loadStored(name) {
-    const database = await openStorage();
-    return new Promise((resolve, reject) => {
-      const request = database.transaction('files').objectStore('files').get(name);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
+    try {
+      const database = await openStorage();
+      return await requestDone(database.transaction('files').objectStore('files').get(name));
+    } catch (error) {
+      throw storageFailure(error);
+    }
   }
 
   async function store(name, bytes) {
-    const database = await openStorage();
-    return new Promise((resolve, reject) => {
+    try {
+      const database = await openStorage();
       const transaction = database.transaction('files', 'readwrite', {durability: 'strict'});
       transaction.objectStore('files').put(bytes, name);
-      transaction.oncomplete = () => resolve();
-      transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error || new Error('abandon / aborted'));
-    });
+      await transactionDone(transaction);
+    } catch (error) {
+      throw storageFailure(error);
+    }
   }
 
   // ---- Start and end.
@@ -323,7 +370,7 @@
     try {
       [files, saved] = await Promise.all([Promise.all(dataFiles.map(fetchFile)), loadStored(storedFile)]);
     } catch (error) {
-      showError(failure(storedFile, 'stockage du navigateur refusé / browser storage refused (' + error + ')'));
+      showError(failure(storedFile, error.message));
       state = 'ended';
       again.hidden = false;
       return;

@@ -200,6 +200,19 @@ function putStoredFile(page, name, bytes) {
   );
 }
 
+// The score file's bytes for a table of [name, score] entries: ten 13-byte slots, each the
+// name's length, 8 name bytes and the score as a little-endian int32.
+function scoreFile(entries) {
+  const bytes = Buffer.alloc(130);
+  entries.forEach(([name, score], slot) => {
+    const nameBytes = Buffer.isBuffer(name) ? name : Buffer.from(name, 'latin1');
+    bytes[slot * 13] = nameBytes.length;
+    nameBytes.copy(bytes, slot * 13 + 1);
+    bytes.writeInt32LE(score, slot * 13 + 9);
+  });
+  return bytes;
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 module.exports = {
@@ -217,5 +230,6 @@ module.exports = {
   screenPoint,
   canvasShot,
   putStoredFile,
+  scoreFile,
   sleep,
 };

@@ -47,18 +47,8 @@ function fail(message) {
 const step = (message) => console.log(`ok: ${message}`);
 
 // ---- The score file ------------------------------------------------------------------
-// Ten 13-byte slots: the name's length, 8 name bytes, the score as a little-endian int32.
 
-function scoreFile(entries) {
-  const bytes = Buffer.alloc(130);
-  entries.forEach(([name, score], slot) => {
-    const nameBytes = Buffer.isBuffer(name) ? name : Buffer.from(name, 'latin1');
-    bytes[slot * 13] = nameBytes.length;
-    nameBytes.copy(bytes, slot * 13 + 1);
-    bytes.writeInt32LE(score, slot * 13 + 9);
-  });
-  return bytes;
-}
+const { scoreFile } = h;
 function slotName(file, slot) {
   const bytes = fs.readFileSync(file);
   return bytes.subarray(slot * 13 + 1, slot * 13 + 1 + Math.min(bytes[slot * 13], 8));

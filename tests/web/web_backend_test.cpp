@@ -38,6 +38,7 @@ struct FakePage {
     std::vector<uint8_t> shown;
     std::map<std::string, std::vector<uint8_t>> stored;
     std::string refusal;  // when set, the storage refuses with this reason
+    int storeCalls = 0;
     bool stuck = false;   // a sleep without end came with nothing left to arrive
     bool scriptOver = false;
 } page;
@@ -96,6 +97,7 @@ void zantel_web_present(const uint8_t* rgba) {
 
 bool zantel_web_store(const char* name, const uint8_t* bytes, int32_t size, char* reason,
                       int32_t reasonSize) {
+    ++page.storeCalls;
     if (!page.refusal.empty()) {
         std::snprintf(reason, static_cast<size_t>(reasonSize), "%s", page.refusal.c_str());
         return false;
@@ -173,6 +175,11 @@ TEST_F(WebBackend, StorageRefusedIsTheDesktopsRunTimeError) {
     EXPECT_EQ(Run({{{Key('a')}}}), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "zantel: erreur d'exécution : scorzant.dta : QuotaExceededError\n");
+    // The program's end looks for a copy still to store; the refused one is not offered again,
+    // which would only make the player wait for the same answer.
+    EXPECT_EQ(page.storeCalls, 1);
+    StoreChangedFiles();
+    EXPECT_EQ(page.storeCalls, 1);
 }
 
 TEST_F(WebBackend, ThePointerIsTheScreenPixelUnderTheCanvasPixelsCentre) {

@@ -26,11 +26,13 @@ void StoreChangedFiles() {
         // A file removed since is left in the storage: the game writes it again when it saves.
         std::optional<std::vector<uint8_t>> now = ReadFileIfPresent(storedFiles[i], SIZE_MAX);
         if (!now || now == storedBytes[i]) continue;
-        char reason[200] = "";
-        if (!zantel_web_store(storedFiles[i], now->data(), static_cast<int32_t>(now->size()), reason,
-                              sizeof reason))
-            RunTimeError(storedFiles[i], reason);
+        char reason[300] = "";
+        const bool stored = zantel_web_store(storedFiles[i], now->data(), static_cast<int32_t>(now->size()),
+                                             reason, sizeof reason);
+        // A refusal ends the program; the copy is not offered again as it ends, which would only
+        // wait for the same answer a second time.
         storedBytes[i] = std::move(now);
+        if (!stored) RunTimeError(storedFiles[i], reason);
     }
 }
 

@@ -24,7 +24,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       var data = HEAPU8.slice(bytes, bytes + size);
       Module['page'].store(UTF8ToString(name), data).then(function() { wakeUp(1); }, function(error) {
-        stringToUTF8(String(error), reason, reasonSize);
+        stringToUTF8(error.message, reason, reasonSize);
         wakeUp(0);
       });
     });
