@@ -1,25 +1,27 @@
 # The game played in a real window: tests/window/play_session.sh starts zantel under Xvfb and
 # drives it with xdotool as a player would, reading the game's own F12 screenshots with
-# zantel-shot-probe and comparing them with screens that zantel-replay draws headless.
+# zantel-shot-probe and comparing them with screens that zantel-replay draws headless;
+# zantel-window-watch reads the window back from the X server to see what it shows and when.
 if(ZANTEL_TESTS)
   add_executable(zantel-shot-probe tests/window/shot_probe.cpp)
   target_link_libraries(zantel-shot-probe PRIVATE zantel_headless zantel_game zantel_png_reader)
+  pkg_check_modules(XWATCH REQUIRED IMPORTED_TARGET x11 xext)
+  add_executable(zantel-window-watch tests/window/window_watch.cpp)
+  target_link_libraries(zantel-window-watch PRIVATE PkgConfig::XWATCH)
   add_test(NAME window.play_session
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/play_session.sh
-      $<TARGET_FILE:zantel> $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data)
+      $<TARGET_FILE:zantel> $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe>
+      $<TARGET_FILE:zantel-window-watch> ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(window.play_session PROPERTIES TIMEOUT 300 LABELS window)
 endif()
 
 # Keys in a real window: a key pressed as the window first shows, Escape on the title, the
-# notice's ten seconds; and no display at all. zantel-picture-probe, preloaded into the game,
-# notes when its window is made and each picture shown.
+# notice's ten seconds; and no display at all.
 if(ZANTEL_TESTS)
-  add_library(zantel-picture-probe MODULE tests/window/picture_probe.cpp)
-  target_link_libraries(zantel-picture-probe PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS})
   add_test(NAME window.keys_session
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/keys_session.sh
       $<TARGET_FILE:zantel> $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe>
-      $<TARGET_FILE:zantel-picture-probe> ${CMAKE_BINARY_DIR}/data)
+      $<TARGET_FILE:zantel-window-watch> ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(window.keys_session PROPERTIES TIMEOUT 200 LABELS window)
   add_test(NAME window.no_display
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/no_display.sh $<TARGET_FILE:zantel>)

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 # Building the game, its tests and benchmarks.
-ZANTEL_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev zlib1g-dev libx11-dev libgtest-dev libbenchmark-dev)
+ZANTEL_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev zlib1g-dev libx11-dev libxext-dev libgtest-dev libbenchmark-dev)
 # Running the window tests on a machine without a screen, the fuzzers (clang's libFuzzer),
 # making and checking the Debian package, and the browser test (Chromium driven from Node.js).
 ZANTEL_TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev

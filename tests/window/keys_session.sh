@@ -4,21 +4,22 @@
 #   (five starts);
 # - Escape on the title, its press and release arriving together, ends the program at once,
 #   with nothing more typed or moved;
-# - left alone, the notice ends when its ten seconds are over, not a poll later.
-# The moments the window is made and each picture shown are noted by zantel-picture-probe,
-# preloaded into the game, which changes nothing of what it does.
+# - left alone, the notice is on screen for its ten seconds, counted from when it first
+#   shows: not less (making the window once took part of them) and not a poll more.
+# What the window shows and when is seen from outside the game by zantel-window-watch, which
+# reads the window back from the X server.
 #
-#   keys_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE PICTURE-PROBE DATA-DIRECTORY
+#   keys_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE WINDOW-WATCH DATA-DIRECTORY
 set -euo pipefail
 
 if [ $# -ne 5 ]; then
-    echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE PICTURE-PROBE DATA-DIRECTORY" >&2
+    echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE WINDOW-WATCH DATA-DIRECTORY" >&2
     exit 2
 fi
 zantel=$(realpath -- "$1")
 replay=$(realpath -- "$2")
 probe=$(realpath -- "$3")
-picture_probe=$(realpath -- "$4")
+watch=$(realpath -- "$4")
 data=$(realpath -- "$5")
 # shellcheck source=test_setup.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
@@ -30,9 +31,7 @@ cd "$work/game"
 
 # start_game: the game started, and window set as soon as its window is on show.
 start_game() {
-    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-        LD_PRELOAD="$picture_probe${LD_PRELOAD:+:$LD_PRELOAD}" \
-        ZANTEL_PROBE_LOG="$work/probe.log" "$zantel" >game.out 2>game.err &
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" "$zantel" >game.out 2>game.err &
     game=$!
     await_window "$game" || fail "$why"
 }
@@ -74,28 +73,25 @@ for try in 1 2 3 4 5; do
 done
 
 # ---- The notice's ten seconds ---------------------------------------------------------
-rm -f "$work/probe.log"
+# The watcher waits for the window and notes every change of what it shows: black before
+# the first picture, grey for the text screen, colours for the title.
+"$watch" Zantel 25 >"$work/watch.log" 2>"$work/watch.err" &
+watcher=$!
 start_game
-sleep 10.5
 deadline=$((SECONDS + 20))
-# The title: the first picture more than five seconds after the window was made (the notice
-# is shown at once, and again as the window settles).
-title_after() {
-    awk '$1 == "window" && !made { made = $2 } $1 == "picture" && made && $2 > made + 5 { print $2 - made; exit }' \
-        "$work/probe.log"
-}
-until [ -n "$(title_after)" ]; do
-    ((SECONDS < deadline)) || fail "the notice did not give way to the title"
+until grep -q ' colour ' "$work/watch.log"; do
+    kill -0 "$watcher" 2>/dev/null && ((SECONDS < deadline)) || break
     sleep 0.1
 done
-# The ten seconds start a moment after the window is made: counted from the window, the
-# lateness is if anything too large. A display frame, the title's own drawing and room for a
-# busy machine are allowed; a look at the keyboard every half second, as before, ended it
-# half a second late.
-late=$(awk -v after="$(title_after)" 'BEGIN { printf "%.3f", after - 10 }')
-awk -v late="$late" 'BEGIN { exit !(late < 0.2) }' ||
-    fail "the notice ended $late s after its ten seconds"
-step "left alone, the notice ended ${late} s after its ten seconds"
+shown=$(awk '$2 == "grey" && !notice { notice = $1 } $2 == "colour" && notice { printf "%.3f", $1 - notice; exit }' \
+    "$work/watch.log")
+[ -n "$shown" ] || fail "the notice did not give way to the title: $(cat "$work/watch.log")"
+# Two display frames less for the moments seen; more, room for the title's own drawing on a
+# busy machine (0.22 s at load 25), less than the half second a look at the keyboard every
+# half second once added.
+awk -v shown="$shown" 'BEGIN { exit !(shown >= 9.967 && shown < 10.3) }' ||
+    fail "left alone, the notice was on screen for $shown s, not ten"
+step "left alone, the notice was on screen for $shown s"
 stop_process "$game"
 game=
 echo "window.keys_session: every check held"

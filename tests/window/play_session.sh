@@ -6,11 +6,12 @@
 # script keeps in its own model (zantel-shot-probe draws that model with the game's drawing
 # code and compares).
 #
-#   play_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY
+#   play_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE WINDOW-WATCH DATA-DIRECTORY
 #
 # The session: a key leaves the notice, a click on the title opens the menu, "Jeu" starts a
 # game; pieces are read from the next-piece box and dragged onto cells where they fit until
-# the two top rows are full and go, then a few more; a drop beside the board is refused;
+# the two top rows are full and go (the board slides up in 26 steps, each seen on screen for a
+# display frame, from outside the game by zantel-window-watch), then a few more; a drop beside the board is refused;
 # pause and resume; the rules, paged forwards and back; the best scores; "Jeu" ends the
 # game, whose score enters the table under a typed name; "Quitter" ends the program with
 # status 0 and the score file holds the new table.
@@ -20,15 +21,16 @@
 # screenshot, is kept and named.
 set -euo pipefail
 
-if [ $# -ne 4 ]; then
-    echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY" >&2
+if [ $# -ne 5 ]; then
+    echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE WINDOW-WATCH DATA-DIRECTORY" >&2
     exit 2
 fi
 # The script works in directories of its own: the paths must hold from anywhere.
 zantel=$(realpath -- "$1")
 replay=$(realpath -- "$2")
 probe=$(realpath -- "$3")
-data=$(realpath -- "$4")
+watch=$(realpath -- "$4")
+data=$(realpath -- "$5")
 # shellcheck source=test_setup.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
 
@@ -191,13 +193,54 @@ field_redrawn() {
     field_check
 }
 
+# The drop that fills the two top rows, at (X, Y): the piece carried there and held until it
+# shows, then let go with the band of the board watched. Every change seen there until the
+# slide is over is a step, then the board as it is left. The steps are paced a display frame
+# apart (1/60 s, as Xvfb gives no rate), the first as the others: the slide takes 26 frames,
+# two more allowed, and each step is on screen for over a third of a frame (a busy machine
+# shows one step several milliseconds late, and the next as much early, to keep the pace).
+# Before, the first step was replaced after one to three milliseconds.
+watched_completion() {
+    point_at 410 160
+    sleep 0.05
+    xdotool mousedown 1
+    glide 410 160 "$1" "$2"
+    sleep 0.3
+    "$watch" Zantel 3 32 60 239 318 >"$work/band.log" &
+    local watcher=$!
+    sleep 0.5
+    xdotool mouseup 1
+    wait "$watcher" || fail "zantel-window-watch could not watch the band"
+    local verdict
+    verdict=$(awk '$2 != "window" { t[n++] = $1 }
+        END {
+            if (n < 28) { printf "only %d changes seen, not 26 steps and the end", n - 1; exit }
+            least = 1000
+            for (k = 1; k <= 26; k++) {
+                shown = 1000 * (t[k + 1] - t[k])
+                if (shown < 1000 / 60 / 3) { printf "step %d was on screen for %.1f ms", k - 1, shown; exit }
+                if (shown < least) least = shown
+                if (shown > most) most = shown
+            }
+            slide = 1000 * (t[27] - t[1])
+            if (slide > 26 * 1000 / 60 + 34) { printf "the 26 steps took %.0f ms", slide; exit }
+            printf "ok %.1f to %.1f ms each, %.0f ms in all", least, most, slide
+        }' "$work/band.log")
+    [ "${verdict%% *}" = ok ] || fail "the band slide: $verdict"
+    step "the band slid up in 26 steps of a frame, ${verdict#ok }"
+}
+
 # Drags the next piece onto the cell the model chooses and checks the result.
 play_piece() {
-    local c r
+    local c r before=$completions
     choose_cell "$next" || fail "piece $next fits nowhere on the board $board"
     read -r c r <<<"$where"
-    drag 410 160 $((32 + 40 * c)) $((60 + 26 * r))
     model_drop "$c" "$r" "$next"
+    if ((completions > before)); then
+        watched_completion $((32 + 40 * c)) $((60 + 26 * r))
+    else
+        drag 410 160 $((32 + 40 * c)) $((60 + 26 * r))
+    fi
     await "piece $next dropped on column $c, row $r: score $score" field_check
 }
 

@@ -16,6 +16,10 @@ void DestroyWindow();
 // last time. PresentDue is true when a display frame has passed since the last picture.
 void PresentIfChanged();
 bool PresentDue();
+// The display's refresh rate, in frames a second (60 when it gives none).
+int DisplayFrameRate();
+// The window shows the text screen as it is now: from the first time, its clock runs.
+void TextScreenShown();
 // The window must be drawn again though nothing of the game changed (exposed, moved).
 void InvalidatePicture();
 // The window has a new size, in window units: drawn again, and the size kept for next time.

@@ -21,14 +21,30 @@ int16_t heldButtons = 0;
 // sleeps until the next event, however long.
 static constexpr uint32_t graphicsIdleWaitMs = 1000;
 
+static int64_t MillisecondsNow() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
+
 // Before graphics the game times the notice by the clock, from a first reading: an idle key
 // poll there sleeps until the next moment such a wait can be over (TextScreenWaitMs), so the
 // wait ends when due rather than at a later look at the keyboard.
 static int64_t textFirstClockMs = -1;  // the text screen's first clock reading, -1: none yet
+// From that reading until the window first shows the text screen as it is, the clock stands
+// still: the game writes its notice after the reading, and making the window and its first
+// picture take a moment in which nobody sees the notice. A PC's text screen shows what is
+// written at once; so the notice's ten seconds count from when it shows.
+static int64_t textShownMs = -1;
 
-static int64_t MillisecondsNow() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+static int64_t TextClockMs() {
+    const int64_t now = MillisecondsNow();
+    if (textFirstClockMs < 0) return now;
+    if (textShownMs < 0) return textFirstClockMs;
+    return now - (textShownMs - textFirstClockMs);
+}
+
+void TextScreenShown() {
+    if (textFirstClockMs >= 0 && textShownMs < 0) textShownMs = MillisecondsNow();
 }
 
 // The window position of the pointer, kept to place it again when the window changes.
@@ -147,7 +163,7 @@ static void Poll(bool news, bool waitForEvent) {
     SDL_Event event;
     const int wait = waitForEvent  ? -1
                      : surfaceOpen ? static_cast<int>(graphicsIdleWaitMs)
-                                   : TextScreenWaitMs(MillisecondsNow(), textFirstClockMs);
+                                   : TextScreenWaitMs(TextClockMs(), textFirstClockMs);
     if (SDL_WaitEventTimeout(&event, wait) != 0) {
         HandleEvent(event);
         TakeEvents();
@@ -190,37 +206,39 @@ void BackendOpenSurface() {
     EnsureWindow();
     // Graphics start with a fresh mouse driver: nothing clicked before counts.
     ClearMouseChanges();
-    textFirstClockMs = -1;
+    textFirstClockMs = textShownMs = -1;
     InvalidatePicture();
 }
 
 void BackendCloseSurface() {
     DestroyWindow();
     ClearMouseChanges();
-    textFirstClockMs = -1;
+    textFirstClockMs = textShownMs = -1;
     heldButtons = 0;
     pointerInWindow = false;
 }
 
 ClockReading BackendReadClock() {
     EnsureWindow();
-    const int64_t now = MillisecondsNow();
-    if (!surfaceOpen && textFirstClockMs < 0) textFirstClockMs = now;
-    return LocalClockReading(now);
+    if (!surfaceOpen && textFirstClockMs < 0) textFirstClockMs = MillisecondsNow();
+    return LocalClockReading(surfaceOpen ? MillisecondsNow() : TextClockMs());
 }
 
-// Each step of the band scroll is shown for about one display frame, so the slide is seen
-// rather than finished before the next picture.
+// Each step of the band scroll is on screen for one display frame, the first as the others: a
+// step is shown as soon as it is drawn and the next waits until the frame is over. Frames are
+// counted from the first step, so waking late from one wait does not lengthen the slide. A
+// step drawn after a frame has gone by unseen starts a new slide.
 void BackendBandStepShown() {
     EnsureWindow();
     TakeEvents();
-    PresentIfChanged();
-    static uint64_t lastStep = 0;
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t frame = frequency / 60;
-    const uint64_t elapsed = SDL_GetPerformanceCounter() - lastStep;
-    if (elapsed < frame) SDL_Delay(static_cast<uint32_t>((frame - elapsed) * 1000 / frequency));
-    lastStep = SDL_GetPerformanceCounter();
+    const uint64_t frame = frequency / static_cast<uint64_t>(DisplayFrameRate());
+    static uint64_t frameEnds = 0;  // when the step shown last has had its frame
+    if (SDL_GetPerformanceCounter() > frameEnds + frame) frameEnds = SDL_GetPerformanceCounter();
+    PresentIfChanged();
+    frameEnds += frame;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now < frameEnds) SDL_Delay(static_cast<uint32_t>((frameEnds - now) * 1000 / frequency));
 }
 
 // The window's files are the working directory's own: nothing to bring in or keep.

@@ -252,9 +252,18 @@ static void Present() {
 
 void PresentIfChanged() {
     if (Changed()) Present();
+    if (!surfaceOpen) TextScreenShown();
 }
 
 bool PresentDue() { return SDL_GetTicks64() - lastPresentTicks >= 16; }
+
+int DisplayFrameRate() {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 60;
+    // A display that gives no rate, or an odd one, is taken for the common 60 Hz.
+    return mode.refresh_rate >= 24 && mode.refresh_rate <= 500 ? mode.refresh_rate : 60;
+}
 
 void ToggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
