@@ -29,10 +29,24 @@ target_link_options(zantel PRIVATE
   -sEXPORTED_RUNTIME_METHODS=['FS'] -sEXIT_RUNTIME=0
   --js-library ${WEB_LIBRARY})
 
-# The site: our page, the program and the data files, all side by side.
+# The site: our page, the program and the data files, all side by side, the icons in icons/,
+# and the service worker that keeps them all for playing offline.
 set(ZANTEL_SITE ${CMAKE_BINARY_DIR}/site)
-set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css)
+set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css
+  ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
+file(GLOB WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
 set(WEB_DATA_FILES ${ZANTEL_NATIVE_BUILD}/data/zantel.vmx ${ZANTEL_NATIVE_BUILD}/data/reglzant.dta)
+# Every file of the site by its path in it, for the service worker.
+set(WEB_SITE_FILES page.js regles.html zantel.js zantel.wasm)
+foreach(file ${WEB_PAGE_FILES} ${WEB_DATA_FILES})
+  get_filename_component(name ${file} NAME)
+  list(APPEND WEB_SITE_FILES ${name})
+endforeach()
+foreach(file ${WEB_ICONS})
+  get_filename_component(name ${file} NAME)
+  list(APPEND WEB_SITE_FILES icons/${name})
+endforeach()
+list(SORT WEB_SITE_FILES)
 add_custom_command(OUTPUT ${ZANTEL_SITE}/regles.html
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/assets/regles.txt
     -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/regles.html.in -DOUTPUT=${ZANTEL_SITE}/regles.html
@@ -47,8 +61,12 @@ add_custom_command(OUTPUT ${ZANTEL_SITE}/page.js
   DEPENDS ${INPUT_RECORD} ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page_script.cmake
   COMMENT "Writing the page's script with the input record's description")
 add_custom_target(zantel-site ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANTEL_SITE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANTEL_SITE}/icons
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_FILES} ${WEB_DATA_FILES}
     $<TARGET_FILE_DIR:zantel>/zantel.js $<TARGET_FILE_DIR:zantel>/zantel.wasm ${ZANTEL_SITE}
-  DEPENDS zantel ${WEB_PAGE_FILES} ${WEB_DATA_FILES} ${ZANTEL_SITE}/regles.html ${ZANTEL_SITE}/page.js
-  COMMENT "Gathering the site in ${ZANTEL_SITE}")
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_ICONS} ${ZANTEL_SITE}/icons
+  COMMAND ${CMAKE_COMMAND} -DSITE=${ZANTEL_SITE} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in
+    "-DFILES=${WEB_SITE_FILES}" -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  DEPENDS zantel ${WEB_PAGE_FILES} ${WEB_ICONS} ${WEB_DATA_FILES} ${ZANTEL_SITE}/regles.html
+    ${ZANTEL_SITE}/page.js ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  COMMENT "Gathering the site in ${ZANTEL_SITE}" VERBATIM)

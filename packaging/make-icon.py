@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws Zantel's icon: a blue rope and a red rope braided together, hanging down a dark
 square, in the game's own palette. This script is the icon's source; it writes
-icons/64/zantel.png and icons/256/zantel.png beside it, with the standard library only.
+icons/64/zantel.png and icons/256/zantel.png beside it, and the browser version's icons in
+web/icons/ (favicon, 192 and 512 px, and a maskable 512 px one whose square fills the whole
+picture), with the standard library only.
 
     python3 packaging/make-icon.py
 """
@@ -90,7 +92,19 @@ def sample(u, v):
     return colour + (255,)
 
 
-def render(size, subsamples=4):
+# A maskable icon is cut to any shape the system likes, down to the circle of 80 % of its width
+# at the centre: the background fills the whole picture and the icon's square shrinks into it.
+MASKABLE_SCALE = 0.78
+
+
+def sample_maskable(u, v):
+    colour = sample(0.5 + (u - 0.5) / MASKABLE_SCALE, 0.5 + (v - 0.5) / MASKABLE_SCALE)
+    if colour[3] == 255:
+        return colour
+    return mix((0, 0, 0), eight_bit(BACKGROUND), v) + (255,)
+
+
+def render(size, subsamples=4, sample=sample):
     rows = []
     step = 1 / (size * subsamples)
     for y in range(size):
@@ -113,11 +127,36 @@ def render(size, subsamples=4):
     return rows
 
 
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def filtered(row, above):
+    """The row with the PNG filter that packs best (the smallest sum of signed bytes), so the
+    big icons stay small enough for the page's first visit."""
+    left = bytes(4) + row[:-4]
+    corner = bytes(4) + above[:-4]
+    candidates = [
+        row,
+        bytes((x - a) & 255 for x, a in zip(row, left)),
+        bytes((x - b) & 255 for x, b in zip(row, above)),
+        bytes((x - (a + b) // 2) & 255 for x, a, b in zip(row, left, above)),
+        bytes((x - paeth(a, b, c)) & 255 for x, a, b, c in zip(row, left, above, corner)),
+    ]
+    cost = [sum(min(x, 256 - x) for x in candidate) for candidate in candidates]
+    kind = cost.index(min(cost))
+    return bytes([kind]) + candidates[kind]
+
+
 def png(size, rows):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
-    raw = b"".join(b"\0" + row for row in rows)
+    raw = b"".join(filtered(row, rows[y - 1] if y else bytes(len(row))) for y, row in enumerate(rows))
     header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
@@ -129,6 +168,16 @@ def main():
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "zantel.png"), "wb") as f:
             f.write(png(size, render(size)))
+    web = os.path.join(os.path.dirname(here), "web", "icons")
+    os.makedirs(web, exist_ok=True)
+    for name, size, drawing in (
+        ("favicon.png", 32, sample),
+        ("icon-192.png", 192, sample),
+        ("icon-512.png", 512, sample),
+        ("icon-maskable-512.png", 512, sample_maskable),
+    ):
+        with open(os.path.join(web, name), "wb") as f:
+            f.write(png(size, render(size, sample=drawing)))
 
 
 if __name__ == "__main__":

@@ -109,6 +109,7 @@
   // An input record by the names of input_record.def; a field left out is 0.
   const kinds = inputRecord.kinds;
   function push(record) {
+    inputSeen = true;
     const last = queue[queue.length - 1];
     // Moves with nothing else changed in between are one move.
     const isPointer = (r) => r && r.kind === kinds.pointer;
@@ -385,7 +386,10 @@
         dataFiles.forEach((name, i) => { if (files[i]) module.FS.writeFile(name, files[i]); });
         if (saved) module.FS.writeFile(storedFile, new Uint8Array(saved));
       }],
-      onRuntimeInitialized: () => { state = 'running'; },
+      onRuntimeInitialized: () => {
+        state = 'running';
+        takeNewerBuild();
+      },
     });
   }
 
@@ -409,6 +413,23 @@
   document.addEventListener('fullscreenchange', layout);
   window.addEventListener('resize', layout);
   layout();
+
+  // The service worker keeps the site for playing offline. A newer build it finds waits for
+  // the next start, and is taken once that start's files have all come (a worker still serving
+  // some may never let go) and before any input: the page then loads again with it.
+  let registration = null;
+  let inputSeen = false;
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').then((found) => { registration = found; takeNewerBuild(); },
+      (error) => console.warn('zantel: service worker: ' + error));
+  }
+  function takeNewerBuild() {
+    if (!registration || !registration.waiting || !navigator.serviceWorker.controller || state !== 'running' ||
+        inputSeen) return;
+    navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+    registration.waiting.postMessage('take over');
+    registration = null;
+  }
 
   const program = document.createElement('script');
   program.src = 'zantel.js';

@@ -52,16 +52,20 @@ const contentTypes = {
   '.svg': 'image/svg+xml',
   '.ico': 'image/x-icon',
   '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // A blank page of the site's origin, where the test reaches the origin's storage before the
 // game starts. It is not one of the site's files.
 const blankPath = '/.blank.html';
 
-// serveSite(SITE, {without}): the folder as any static host serves it, on a free port of
-// 127.0.0.1; the files named in `without` answer 404, as if they had not been published.
-// Resolves to {origin, close(), requests}: every path asked for, in order, with its bytes.
-function serveSite(site, { without = [] } = {}) {
+// serveSite(SITE, {without, folder}): the folder as a static host serves it, on a free port of
+// 127.0.0.1, under the path FOLDER (default "/"); the files named in `without` answer 404, as
+// if they had not been published. Like most hosts it sends an ETag and lets the browser keep a
+// copy it must revalidate, and answers 304 when the copy is still good. Resolves to {origin,
+// url (the folder's address), close(), requests}: every path asked for, in order, with the
+// bytes of its body.
+function serveSite(site, { without = [], folder = '/' } = {}) {
   const root = path.resolve(site);
   const requests = [];
   const server = http.createServer((request, response) => {
@@ -71,8 +75,9 @@ function serveSite(site, { without = [] } = {}) {
       response.end('<!doctype html><title>blank</title><link rel="icon" href="data:,">');
       return;
     }
-    let file = path.join(root, path.normalize(urlPath));
-    if (urlPath.endsWith('/')) file = path.join(file, 'index.html');
+    const inside = urlPath.startsWith(folder) ? urlPath.slice(folder.length - 1) : null;
+    let file = inside === null ? root : path.join(root, path.normalize(inside));
+    if (inside !== null && inside.endsWith('/')) file = path.join(file, 'index.html');
     const hidden = without.includes(path.relative(root, file));
     if (!file.startsWith(root + path.sep) || hidden || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       requests.push({ path: urlPath, status: 404, bytes: 0 });
@@ -80,13 +85,22 @@ function serveSite(site, { without = [] } = {}) {
       response.end('not found');
       return;
     }
+    const stat = fs.statSync(file);
+    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    const headers = {
+      'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+      ETag: tag,
+    };
+    if (request.headers['if-none-match'] === tag) {
+      requests.push({ path: urlPath, status: 304, bytes: 0, file });
+      response.writeHead(304, headers);
+      response.end();
+      return;
+    }
     const body = fs.readFileSync(file);
     requests.push({ path: urlPath, status: 200, bytes: body.length, file });
-    response.writeHead(200, {
-      'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': body.length,
-      'Cache-Control': 'no-store',
-    });
+    response.writeHead(200, { ...headers, 'Content-Length': body.length });
     response.end(body);
   });
   return new Promise((resolve, reject) => {
@@ -95,8 +109,13 @@ function serveSite(site, { without = [] } = {}) {
       const { port } = server.address();
       resolve({
         origin: `http://127.0.0.1:${port}`,
+        url: `http://127.0.0.1:${port}${folder}`,
         requests,
-        close: () => new Promise((done) => server.close(done)),
+        // Open connections are cut too: from then on the site cannot be reached at all.
+        close: () => new Promise((done) => {
+          server.close(done);
+          server.closeAllConnections();
+        }),
       });
     });
   });
