@@ -61,8 +61,10 @@ if [ "$mode" = window ]; then
     play() {
         action=${1:--}
         [ $# -eq 0 ] || shift
-        env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-            "$launcher" "$@" >"$scratch/game.out" 2>&1 &
+        # As from a terminal: a background job of a script would start with SIGINT and SIGQUIT
+        # ignored.
+        env --default-signal -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" SDL_VIDEODRIVER=x11 \
+            SDL_AUDIODRIVER=dummy "$launcher" "$@" >"$scratch/game.out" 2>&1 &
         game=$!
         tries=0
         window=
@@ -128,9 +130,9 @@ if [ "$mode" = window ]; then
         [ "$(setting width)x$(setting height)" = 700x500 ]
     check "... and square pixels still" [ "$(setting square-pixels)" = true ]
 
-    # A closed terminal (SIGHUP) or SIGQUIT ends the game as SIGTERM does, the way "Quitter"
-    # does, which keeps a name being typed.
-    for signal in TERM HUP QUIT; do
+    # A closed terminal (SIGHUP) or SIGQUIT ends the game as SIGTERM and SIGINT do, the way
+    # "Quitter" does, which keeps a name being typed.
+    for signal in TERM INT HUP QUIT; do
         play signal:$signal
         check "SIG$signal ends the game as \"Quitter\" does (status $status)" [ "$status" -eq 0 ]
     done

@@ -46,7 +46,10 @@ TEST(WindowGeometry, AKeptSizeOpensOnlyWhenItFitsTheDisplay) {
         {1921, 1040, 1920, 1040, false},
         {1280, 1041, 1920, 1040, false},
         {16384, 16384, 3840, 2160, false},
-        // No display size known: a fixed cap.
+        // Never more than 1920 x 1200, whatever the display.
+        {1920, 1200, 3840, 2160, true},
+        {2560, 1440, 3840, 2160, false},
+        // No display size known.
         {1920, 1200, 0, 0, true},
         {1920, 1201, 0, 0, false},
         {16384, 1, 0, 0, false},

@@ -21,11 +21,11 @@ void InitialWindowSize(int usableWidth, int usableHeight, int& width, int& heigh
 }
 
 bool KeptSizeFits(int width, int height, int usableWidth, int usableHeight) {
-    if (usableWidth <= 0 || usableHeight <= 0) {
-        usableWidth = 1920;
-        usableHeight = 1200;
-    }
-    return width > 0 && height > 0 && width <= usableWidth && height <= usableHeight;
+    // A window of 1920 x 1200 keeps the program under 24 MB; a larger one the player makes
+    // by hand, but no file brings it back.
+    const bool known = usableWidth > 0 && usableHeight > 0;
+    return width > 0 && height > 0 && width <= 1920 && height <= 1200 &&
+           (!known || (width <= usableWidth && height <= usableHeight));
 }
 
 static ScreenArea Centred(int outputWidth, int outputHeight, int width, int height) {

@@ -14,8 +14,8 @@ struct ScreenArea {
 void InitialWindowSize(int usableWidth, int usableHeight, int& width, int& height);
 
 // Whether a window size kept in the settings file may be opened again: no larger than the
-// display's usable part, or than 1920 x 1200 where that is not known (0 x 0). A larger one can
-// only come from another display or damage, and would cost memory for nothing.
+// display's usable part (0 x 0 when not known), nor than 1920 x 1200. A larger one comes from
+// another display, damage or a hand, and would cost memory a file must not be able to ask for.
 bool KeptSizeFits(int width, int height, int usableWidth, int usableHeight);
 
 // The screen shown 4:3, as large as it fits, centred with black bars.
