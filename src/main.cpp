@@ -18,8 +18,8 @@ static void AsTermination(int) { kill(getpid(), SIGTERM); }
 
 static void EndOnHangUpAsOnTermination() {
     for (const int number : {SIGHUP, SIGQUIT}) {
-        struct sigaction action {
-        }, previous{};
+        struct sigaction action {};
+        struct sigaction previous {};
         action.sa_handler = AsTermination;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;

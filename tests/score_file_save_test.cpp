@@ -335,6 +335,24 @@ TEST_F(ScoreFileSave, SavesThatCannotBeMadeLeaveTheOldTableWhole) {
     }
 }
 
+// Another game (or a hand) left the file shorter than a table since start-up: it cannot be
+// read again as a table, so it is not written over; the game stops as it would at start-up.
+TEST_F(ScoreFileSave, ATableCutShortSinceStartUpIsNotWrittenOver) {
+    WriteBytes("scorzant.dta", OldTable());
+    const std::string report = InChild([] {
+        LoadScoreFile();
+        fs::resize_file("scorzant.dta", 50);
+        score = 2000;
+        for (const char key : std::string("Zed\r")) PushKey(static_cast<uint8_t>(key));
+        AddHighScore();
+        return std::string("saved");
+    });
+    EXPECT_EQ(report, "run-time error: scorzant.dta : fichier trop court");
+    const Bytes old = OldTable();
+    EXPECT_EQ(ReadBytes("scorzant.dta"), Bytes(old.begin(), old.begin() + 50));
+    EXPECT_EQ(Listing("."), "scorzant.dta");
+}
+
 TEST_F(ScoreFileSave, OnAFullDiskTheTableIsUpdatedInPlace) {
     const std::string report = InChild([] {
         if (!MountSmallDiskHere()) return std::string("no mount");

@@ -84,8 +84,8 @@ static void PlaceScore(const std::string& name) {
 // file gone meanwhile is made anew from the table in memory; one that cannot be read as a
 // table is not written over, and the program stops as it would at start-up.
 static void SaveScore(const std::string& name) {
-    HoldDataFile(scoreFileName);
     try {
+        HoldDataFile(scoreFileName);
         if (!ReadTable() && errno != ENOENT) RunTimeError(scoreFileName, std::strerror(errno));
         PlaceScore(name);
         RewriteFileStart(scoreFileName, PackTable(), keptTail);
