@@ -20,7 +20,7 @@ if(ZANTEL_TESTS)
   add_test(NAME browser.storage
     COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/storage.js ${ZANTEL_WEB_SITE}
       $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data)
-  set_tests_properties(browser.storage PROPERTIES TIMEOUT 300 LABELS browser SKIP_RETURN_CODE 77
+  set_tests_properties(browser.storage PROPERTIES TIMEOUT 600 LABELS browser SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE)
   # The page as an app: installed, offline, updated, its failures, rules and leaving.
   add_test(NAME browser.app

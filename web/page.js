@@ -14,6 +14,7 @@
   const context = canvas.getContext('2d');
   const stage = document.getElementById('stage');
   const errorLine = document.getElementById('error');
+  const storageNote = document.getElementById('storage-note');
   const again = document.getElementById('again');
   const square = document.getElementById('square');
   const fullscreen = document.getElementById('fullscreen');
@@ -121,6 +122,14 @@
     wakeSoon();
   }
 
+  // A hidden page may never be shown again: the game hears of it at once, while the page still
+  // runs, so that a name being typed is saved.
+  function onHidden(event) {
+    if (state !== 'running' || (event.type === 'visibilitychange' && !document.hidden)) return;
+    queue.push({kind: kinds.hidden});
+    wake();
+  }
+
   // The device pixel of the canvas under the pointer; the game turns it into the screen
   // pixel whose area holds that pixel's centre.
   let lastPointer = null;
@@ -212,11 +221,22 @@
     for (const byte of bytes) push({kind: kinds.key, key: byte});
   }
 
-  // ---- The score file in IndexedDB (database "zantel", store "files"). Every request
-  // answers within storageWaitMs, or the storage counts as refused: a browser that never
-  // answers leaves the page with the reason and the offer to play again, not a blank canvas.
+  // ---- The score file in IndexedDB: database "zantel", store "files", each file's bytes under
+  // its name. Every request answers within storageWaitMs, or the storage counts as refused: a
+  // browser that never answers leaves the page with the reason and the offer to play again,
+  // not a blank canvas.
+  //
+  // The storage heals itself. Every page so far made the database at version 1; a higher one
+  // comes from a newer page and is opened as it is, never downgraded. A version-1 database
+  // without its store holds nothing of ours and is made again. A record that is not a table is
+  // not handed to the game, which writes its default table over it, as it does over a damaged
+  // file. A newer database without a table of ours is left alone: the scores are then kept in
+  // memory for the visit, and the page says so.
   const storageWaitMs = 5000;
-  let storage = null;
+  const storageVersion = 1;
+  const tableBytes = 130;
+  let storage = null;  // the promise of the open database
+  let memory = null;  // a Map of the files when they are kept for the visit only
 
   // The text the game and the page give when the storage fails, naming the browser's reason.
   function storageFailure(error) {
@@ -265,30 +285,81 @@
     });
   }
 
+  function openDatabase() {
+    // Without a version: the database as it is, whatever version a page gave it.
+    const request = indexedDB.open('zantel');
+    request.onupgradeneeded = () => request.result.createObjectStore('files');  // a new one
+    return requestDone(request, (database) => database.close());
+  }
+
+  const hasStore = (database) => database.objectStoreNames.contains('files');
+
+  async function connect() {
+    let database = await openDatabase();
+    if (!hasStore(database) && database.version <= storageVersion) {
+      database.close();
+      await requestDone(indexedDB.deleteDatabase('zantel'));
+      database = await openDatabase();
+    }
+    // Another tab making the database again, or the browser clearing it, closes this
+    // connection; the next request opens a new one.
+    database.onversionchange = () => {
+      database.close();
+      storage = null;
+    };
+    database.onclose = () => { storage = null; };
+    return database;
+  }
+
   function openStorage() {
     if (!storage) {
-      const request = indexedDB.open('zantel', 1);
-      request.onupgradeneeded = () => request.result.createObjectStore('files');
-      storage = requestDone(request, (database) => database.close());
+      storage = connect();
       storage.catch(() => { storage = null; });
     }
     return storage;
   }
 
+  // The bytes of a record that is a score table, or null.
+  function asTable(record) {
+    let bytes = null;
+    if (record instanceof ArrayBuffer) bytes = new Uint8Array(record);
+    else if (ArrayBuffer.isView(record)) bytes = new Uint8Array(record.buffer, record.byteOffset, record.byteLength);
+    return bytes && bytes.length === tableBytes ? bytes.slice() : null;
+  }
+
+  function keepInMemory() {
+    memory = new Map();
+    storageNote.textContent = 'Les scores ne peuvent pas être gardés dans ce navigateur : ils valent pour cette ' +
+      'visite. / Scores cannot be kept in this browser: they last for this visit.';
+    storageNote.hidden = false;
+  }
+
+  // The stored file when it is a table, else null (the game then writes its default table).
   async function loadStored(name) {
+    if (memory) return memory.get(name) || null;
     try {
       const database = await openStorage();
-      return await requestDone(database.transaction('files').objectStore('files').get(name));
+      let bytes = null;
+      if (hasStore(database))
+        bytes = asTable(await requestDone(database.transaction('files').objectStore('files').get(name)));
+      if (!bytes && database.version > storageVersion) keepInMemory();
+      return bytes;
     } catch (error) {
       throw storageFailure(error);
     }
   }
 
   async function store(name, bytes) {
+    if (memory) {
+      memory.set(name, bytes);
+      return;
+    }
     try {
       const database = await openStorage();
       const transaction = database.transaction('files', 'readwrite', {durability: 'strict'});
       transaction.objectStore('files').put(bytes, name);
+      // Sent at once: a tab that is closing gets no later turn.
+      if (transaction.commit) transaction.commit();
       await transactionDone(transaction);
     } catch (error) {
       throw storageFailure(error);
@@ -384,7 +455,7 @@
       preRun: [(module) => {
         game = module;
         dataFiles.forEach((name, i) => { if (files[i]) module.FS.writeFile(name, files[i]); });
-        if (saved) module.FS.writeFile(storedFile, new Uint8Array(saved));
+        if (saved) module.FS.writeFile(storedFile, saved);
       }],
       onRuntimeInitialized: () => {
         state = 'running';
@@ -410,6 +481,8 @@
     else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
     canvas.focus({preventScroll: true});
   });
+  document.addEventListener('visibilitychange', onHidden);
+  window.addEventListener('pagehide', onHidden);
   document.addEventListener('fullscreenchange', layout);
   window.addEventListener('resize', layout);
   layout();

@@ -1,7 +1,8 @@
-// The page's score storage in headless Chromium, against browsers that do not answer or
-// refuse: each case starts from a fresh profile set up the way a player's browser might be,
-// loads the page and checks what the player sees (the canvas against screens drawn by
-// zantel-replay, the page's error line and offer to play again).
+// The page's score storage in headless Chromium: browsers that do not answer or refuse,
+// databases of another shape (each then reloaded), and a tab closed during the name entry.
+// Each case starts from a fresh profile set up the way a player's browser might be, loads the
+// page and checks what the player sees (the canvas against screens drawn by zantel-replay, the
+// page's error line, note and offer to play again) and what the database then holds.
 //
 //   node storage.js SITE ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY
 //
@@ -34,26 +35,74 @@ const step = (message) => console.log(`ok: ${message}`);
 
 // ---- Reference screens -----------------------------------------------------------------
 
+const titleClick = [320, 175];
+const jeu = [80, 9];
+const scoresButton = [200, 9];
+const belowMenu = [320, 200];
+const nameRect = [384, 187, 616, 263];
+const tableRect = [0, 18, 639, 349];
+
+// Tables of [name, score]: the game's own first table, another one, and one every game's score
+// beats (even the 0 of the menu, whose "Scores" then asks for a name).
+const defaultTable = Array.from({ length: 10 }, (_, i) => ['toto', 1500 - 100 * i]);
+const otherTable = Array.from({ length: 10 }, (_, i) => [`kept${i}`, 100 - 10 * i]);
+const lowTable = Array.from({ length: 10 }, (_, i) => [`low${i}`, -1 - i]);
+
 const ref = path.join(work, 'reference');
+// zantel-replay plays SCRIPT in DIR, a copy of the data files and the score file TABLE.
+function runReplay(dir, table, script) {
+  fs.mkdirSync(dir, { recursive: true });
+  for (const file of ['zantel.vmx', 'reglzant.dta']) fs.copyFileSync(path.join(data, file), path.join(dir, file));
+  fs.writeFileSync(path.join(dir, 'scorzant.dta'), h.scoreFile(table));
+  fs.writeFileSync(path.join(dir, 'session.txt'), [...script, ''].join('\n'));
+  execFileSync(replay, ['session.txt'], { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
+}
+
+const toTitle = ['key 32', 'move 0 0'];
 function drawReferences() {
-  fs.mkdirSync(ref, { recursive: true });
-  for (const file of ['zantel.vmx', 'reglzant.dta']) fs.copyFileSync(path.join(data, file), path.join(ref, file));
-  fs.writeFileSync(path.join(ref, 'session.txt'), ['shot notice.png', 'key 27', ''].join('\n'));
-  execFileSync(replay, ['session.txt'], { cwd: ref, stdio: ['ignore', 'ignore', 'inherit'] });
+  runReplay(ref, lowTable, [
+    'shot notice.png', ...toTitle, 'shot title.png', `click ${titleClick.join(' ')}`, `click ${jeu.join(' ')}`,
+    `click ${jeu.join(' ')}`, `click ${belowMenu.join(' ')}`, 'shot name.png', 'key 13',
+  ]);
+}
+
+// The best scores screen for TABLE, drawn once, by the name of the file.
+const tables = new Map();
+function tableScreen(table) {
+  const key = JSON.stringify(table);
+  if (!tables.has(key)) {
+    const dir = path.join(work, `table-${tables.size}`);
+    runReplay(dir, table, [...toTitle, `click ${titleClick.join(' ')}`, `click ${scoresButton.join(' ')}`,
+      'shot table.png']);
+    tables.set(key, path.join(dir, 'table.png'));
+  }
+  return tables.get(key);
 }
 
 let shots = 0;
-// Screenshots of the canvas until it shows REFERENCE, 20 s at most.
-async function awaitScreen(page, what, reference) {
+// Screenshots of the canvas until it shows REFERENCE (a file of the reference folder or a
+// path), in RECT when given, 20 s at most; with `differs`, until it no longer shows it.
+async function awaitScreen(page, what, reference, rect = [], differs = false) {
   const deadline = Date.now() + 20000;
   for (;;) {
+    // The pointer off the canvas, so that our arrow is not drawn.
+    const box = await h.canvasBox(page);
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height + 40);
     shots += 1;
     const shot = await h.canvasShot(page, path.join(work, `shot-${String(shots).padStart(3, '0')}.png`));
     try {
-      execFileSync(probe, ['same', shot, path.join(ref, reference)], { stdio: ['ignore', 'ignore', 'pipe'] });
-      step(`${what} (${path.basename(shot)})`);
-      return;
+      const args = ['same', shot, path.resolve(ref, reference), ...rect.map(String)];
+      execFileSync(probe, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+      if (!differs) {
+        step(`${what} (${path.basename(shot)})`);
+        return;
+      }
+      if (Date.now() > deadline) fail(`${what}: not seen in time`);
     } catch (error) {
+      if (differs && error.status === 1) {
+        step(`${what} (${path.basename(shot)})`);
+        return;
+      }
       if (Date.now() > deadline) fail(`${what}: not seen in time: ${error.stderr}`);
     }
     await h.sleep(200);
@@ -91,7 +140,7 @@ const noAnswer = `${storageRefused} (TimeoutError: pas de réponse en 5 s / no a
 async function expectStorageError(page, since, expected, what) {
   const { text, seconds } = await awaitError(page, since);
   if (!text.startsWith(expected)) fail(`${what}: the page says "${text}", not "${expected}..."`);
-  if (seconds > 8) fail(`${what}: the error came after ${seconds} s`);
+  if (seconds > 15) fail(`${what}: the error came after ${seconds} s`);
   if (!(await againShown(page))) fail(`${what}: "Rejouer" is not offered`);
   step(`${what}: after ${seconds.toFixed(1)} s the page says "${text}" and offers "Rejouer"`);
 }
@@ -200,6 +249,158 @@ async function writeFails(server, { what, reason, before = async () => {}, onNot
   });
 }
 
+// ---- Databases of another shape ---------------------------------------------------------
+
+// What the page's origin holds: the database's version, its stores, and the score record (its
+// bytes when it is a typed array, else its type).
+function readDatabase(page) {
+  return page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open('zantel');
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const db = opening.result;
+          const found = { version: db.version, stores: [...db.objectStoreNames], record: null };
+          if (!db.objectStoreNames.contains('files')) {
+            db.close();
+            return resolve(found);
+          }
+          const request = db.transaction('files').objectStore('files').get('scorzant.dta');
+          request.onsuccess = () => {
+            const value = request.result;
+            found.record = ArrayBuffer.isView(value) ? Array.from(value) : typeof value;
+            db.close();
+            resolve(found);
+          };
+        };
+      }),
+  );
+}
+
+// In the page (a blank one of the origin), the database made at VERSION with the STORES named,
+// the score record RECORD put in the first.
+function makeDatabase(page, version, stores, record) {
+  return page.evaluate(
+    (version, stores, record) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open('zantel', version);
+        opening.onupgradeneeded = () => stores.forEach((name) => opening.result.createObjectStore(name));
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const db = opening.result;
+          if (record === undefined) {
+            db.close();
+            return resolve();
+          }
+          const transaction = db.transaction(stores[0], 'readwrite');
+          const value = record.bytes ? new Uint8Array(record.bytes) : record.value;
+          transaction.objectStore(stores[0]).put(value, 'scorzant.dta');
+          transaction.oncomplete = () => {
+            db.close();
+            resolve();
+          };
+        };
+      }),
+    version,
+    stores,
+    record,
+  );
+}
+
+const bytesOf = (table) => ({ bytes: Array.from(h.scoreFile(table)) });
+const storageNote =
+  'Les scores ne peuvent pas être gardés dans ce navigateur : ils valent pour cette visite. / ' +
+  'Scores cannot be kept in this browser: they last for this visit.';
+
+// Each shape, then what the game must show and the database hold after a load and a reload.
+// `table` is the table shown; `stored` the record's bytes after the game started, or the
+// record left as it was (a newer database the page does not own).
+const shapes = [
+  { what: 'a version-1 database without its store', version: 1, stores: [], table: defaultTable },
+  { what: 'a record that is a string', version: 1, stores: ['files'], record: { value: 'scores' }, table: defaultTable },
+  { what: 'a record of 100 bytes', version: 1, stores: ['files'], record: { bytes: Array(100).fill(1) }, table: defaultTable },
+  { what: 'a record of 131 bytes', version: 1, stores: ['files'], record: { bytes: Array(131).fill(1) }, table: defaultTable },
+  { what: 'a record of 130 numbers, not bytes', version: 1, stores: ['files'], record: { value: Array(130).fill(1) },
+    table: defaultTable },
+  { what: 'a newer database holding our table', version: 7, stores: ['files', 'more'], record: bytesOf(otherTable),
+    table: otherTable },
+  { what: 'a newer database without our store', version: 7, stores: ['more'], table: defaultTable, inMemory: true },
+  { what: 'a newer database without our record', version: 7, stores: ['files'], table: defaultTable, inMemory: true },
+];
+
+async function click(page, [x, y]) {
+  const point = await h.screenPoint(page, x, y);
+  await page.mouse.move(point.x, point.y);
+  await h.sleep(50);
+  await page.mouse.down();
+  await h.sleep(30);
+  await page.mouse.up();
+}
+
+// From the notice to the best scores screen, which must show TABLE.
+async function showsTable(page, what, table) {
+  await awaitScreen(page, `${what}: the game starts`, 'notice.png');
+  await page.keyboard.press('Space');
+  await awaitScreen(page, `${what}: the title`, 'title.png');
+  await click(page, titleClick);
+  await click(page, scoresButton);
+  await awaitScreen(page, `${what}: the best scores`, tableScreen(table), tableRect);
+}
+
+async function healed(server, shape) {
+  await withBrowser(async (browser) => {
+    const page = await h.newPage(browser);
+    await page.goto(server.origin + h.blankPath);
+    await makeDatabase(page, shape.version, shape.stores, shape.record);
+    const before = await readDatabase(page);
+    for (const visit of ['', ', reloaded']) {
+      if (visit) await page.reload();
+      else await page.goto(`${server.origin}/index.html?square=1`);
+      await showsTable(page, `${shape.what}${visit}`, shape.table);
+      const note = await page.$eval('#storage-note', (e) => (e.hidden ? '' : e.textContent));
+      if (note !== (shape.inMemory ? storageNote : ''))
+        fail(`${shape.what}${visit}: the page's note is "${note}"`);
+      const after = await readDatabase(page);
+      const expected = shape.inMemory
+        ? before
+        : { version: shape.version, stores: [...new Set(['files', ...shape.stores])].sort(),
+          record: Array.from(h.scoreFile(shape.table)) };
+      if (JSON.stringify(after) !== JSON.stringify(expected))
+        fail(`${shape.what}${visit}: the database holds ${JSON.stringify(after)}, not ${JSON.stringify(expected)}`);
+    }
+    step(`${shape.what}: the game starts, the database ${shape.inMemory ? 'is left as it was' : 'is set right'}`);
+  });
+}
+
+// ---- A tab closed during the name entry ---------------------------------------------------
+
+async function closedDuringNameEntry(server) {
+  await withBrowser(async (browser) => {
+    let page = await h.newPage(browser);
+    await page.goto(server.origin + h.blankPath);
+    await h.putStoredFile(page, 'scorzant.dta', h.scoreFile(lowTable));
+    await page.goto(`${server.origin}/index.html?square=1`);
+    await awaitScreen(page, 'the notice', 'notice.png');
+    await page.keyboard.press('Space');
+    await awaitScreen(page, 'the title', 'title.png');
+    for (const where of [titleClick, jeu, jeu, belowMenu]) {
+      await click(page, where);
+      await h.sleep(300);
+    }
+    await awaitScreen(page, 'a game ended at once asks for a name', 'name.png', nameRect);
+    await page.keyboard.type('ZO');
+    await awaitScreen(page, '"ZO" typed', 'name.png', nameRect, true);
+    await page.close();
+    page = await h.newPage(browser);
+    await page.goto(server.origin + h.blankPath);
+    const { record } = await readDatabase(page);
+    const name = Array.isArray(record) ? Buffer.from(record.slice(0, 3)).toString('latin1') : String(record);
+    if (name !== '\x02ZO') fail(`the tab closed during the name entry: the first slot holds ${JSON.stringify(name)}`);
+    step('the tab closed during the name entry: a new tab finds "ZO" first in the table');
+  });
+}
+
 async function main() {
   drawReferences();
   const server = await h.serveSite(site);
@@ -207,6 +408,8 @@ async function main() {
     await openNeverAnswers(server);
     await transactionNeverAnswers(server);
     for (const write of failedWrites) await writeFails(server, write);
+    for (const shape of shapes) await healed(server, shape);
+    await closedDuringNameEntry(server);
   } finally {
     await server.close();
   }

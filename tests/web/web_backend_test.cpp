@@ -39,11 +39,12 @@ struct FakePage {
     std::map<std::string, std::vector<uint8_t>> stored;
     std::string refusal;  // when set, the storage refuses with this reason
     int storeCalls = 0;
-    bool stuck = false;   // a sleep without end came with nothing left to arrive
+    bool stuck = false;  // a sleep without end came with nothing left to arrive
     bool scriptOver = false;
 } page;
 
 WebEvent Key(int byte) { return {.kind = webKind::key, .key = byte}; }
+WebEvent Hidden() { return {.kind = webKind::hidden}; }
 WebEvent Pointer(int x, int y, int width, int height, int buttons, bool over = true) {
     return {.kind = webKind::pointer,
             .x = x,
@@ -180,6 +181,39 @@ TEST_F(WebBackend, StorageRefusedIsTheDesktopsRunTimeError) {
     EXPECT_EQ(page.storeCalls, 1);
     StoreChangedFiles();
     EXPECT_EQ(page.storeCalls, 1);
+}
+
+// Closing the tab (or putting a phone's browser away) while a name is typed: the page is hidden
+// and may never run again, so the name typed so far is saved at once, as a closed window saves
+// it on the desktop, without waiting for a key that will not come.
+TEST_F(WebBackend, APageHiddenDuringTheNameEntrySavesTheNameTypedSoFar) {
+    // A table every score beats: the game's 0 takes the first place.
+    std::vector<uint8_t> low(130);
+    for (int slot = 0; slot < 10; ++slot) {
+        low[slot * 13] = 1;
+        low[slot * 13 + 1] = 'x';
+        for (int b = 9; b < 13; ++b) low[slot * 13 + b] = 0xff;  // -1
+    }
+    WriteBytes("scorzant.dta", low);
+    const auto click = [](int x, int y) {
+        return Batch{{Pointer(x, y, 640, 350, 1), Pointer(x, y, 640, 350, 0)}};
+    };
+    // The title, the menu, "Jeu" twice (a game ended at once), a click for the name entry.
+    Run({{{Key(' ')}},
+         click(320, 175),
+         click(80, 9),
+         click(80, 9),
+         click(320, 200),
+         {{Key('Z'), Key('O')}},
+         {{Hidden()}}});
+    // The table was saved and stored before the script ran out, and the game went on to wait
+    // for the mouse on the table, not for a key.
+    ASSERT_FALSE(page.sleeps.empty());
+    EXPECT_FALSE(page.sleeps.back().forKey);
+    EXPECT_EQ(page.sleeps.back().filesStored, 1u);
+    const std::vector<uint8_t>& table = page.stored["scorzant.dta"];
+    ASSERT_EQ(table.size(), 130u);
+    EXPECT_EQ(std::string(table.begin(), table.begin() + 3), "\x02ZO");
 }
 
 TEST_F(WebBackend, ThePointerIsTheScreenPixelUnderTheCanvasPixelsCentre) {

@@ -43,11 +43,15 @@ static void PointerChanged(const WebEvent& event) {
     }
 }
 
+// The page was hidden since the game began to wait for a key.
+static bool hiddenDuringKeyWait = false;
+
 static void TakeEvents() {
     WebEvent event;
     while (zantel_web_next_event(&event)) {
         if (event.kind == webKind::pointer) PointerChanged(event);
         if (event.kind == webKind::key) DeliverKey(static_cast<uint8_t>(event.key));
+        if (event.kind == webKind::hidden) hiddenDuringKeyWait = true;
     }
     StoreChangedFiles();
 }
@@ -80,8 +84,15 @@ void BackendPollKeys() {
 
 void BackendWaitKey() {
     const uint32_t before = KeysDelivered();
+    hiddenDuringKeyWait = false;
     TakeEvents();
-    while (KeysDelivered() == before && !closeRequested) Sleep(-1, true);
+    while (KeysDelivered() == before && !closeRequested) {
+        // A hidden page may never be shown again (a tab closing, a phone's browser put away):
+        // the wait ends as Enter, as a closed window ends it, so that the name typed so far is
+        // saved while the page still runs.
+        if (hiddenDuringKeyWait) return DeliverKey(KeyEnter);
+        Sleep(-1, true);
+    }
 }
 
 void BackendOpenSurface() {
