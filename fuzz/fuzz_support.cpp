@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,7 +67,7 @@ void FuzzStart(int* argc, char*** argv) {
 
 void FuzzResetMachine() {
     HeadlessReset();
-    std::memset(surfacePixels, 0, sizeof surfacePixels);
+    OpenSurface();
 }
 
 void FuzzWriteFile(const std::string& name, const uint8_t* data, size_t size) {

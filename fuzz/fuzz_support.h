@@ -10,7 +10,8 @@
 // (crash files land in the starting directory unless -artifact_prefix says otherwise), moves
 // into a new private temporary directory (removed at exit) and opens the surface.
 void FuzzStart(int* argc, char*** argv);
-// Before each input: the headless backend back to its fresh state and the surface cleared.
+// Before each input: the headless backend and the platform back to their fresh state, and the
+// surface opened black.
 void FuzzResetMachine();
 // Writes the input as the named file of the working directory, replacing what was there.
 void FuzzWriteFile(const std::string& name, const uint8_t* data, size_t size);

@@ -26,6 +26,11 @@ ClockReading BackendReadClock();
 
 // Whether the game has announced that it is ending.
 bool EndingAnnounced();
+// Everything the platform layer keeps back as it is when the program starts: the surface
+// closed and black, no palette, no keys, the text screen empty, the pointer hidden, the
+// window open and no ending announced. For a backend's reset, so that one process can run
+// the game again from the start (the tests).
+void ResetPlatform();
 
 // One step of the band scroll has been drawn: show it, paced so the slide is seen.
 void BackendBandStepShown();

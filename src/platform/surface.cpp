@@ -34,6 +34,26 @@ void OpenSurface() {
     BackendOpenSurface();
 }
 
+// The surface holds most of what the platform keeps; the rest is reset through its own
+// procedures.
+void ResetPlatform() {
+    std::memset(surfacePixels, 0, sizeof surfacePixels);
+    std::memset(surfacePalette, 0, sizeof surfacePalette);
+    ++surfaceGeneration;  // whatever a backend showed is stale
+    surfaceOpen = false;
+    drawColour = 15;
+    fillColour = 15;
+    endingAnnounced = false;
+    RestoreAdapterDefaults();
+    pointerLevel = -1;
+    closeRequested = false;
+    ClearKeyBuffer();
+    ReportButtonsOnShow(nullptr, 0);
+    std::memset(textCells, 0, sizeof textCells);
+    SetTextCursor(1, 1);
+    randomSeed = 0;
+}
+
 void CloseSurface() {
     surfaceOpen = false;
     ++surfaceGeneration;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../fresh_start.h"
 #include "../test_support.h"
 #include "backends/web/web_backend.h"
 #include "frame/frame.h"
@@ -121,10 +122,6 @@ protected:
         for (const char* name : {"zantel.vmx", "reglzant.dta"})
             std::filesystem::copy_file(std::filesystem::path(ZANTEL_DATA_DIR) / name, directory / name);
         page = FakePage{};
-        ClearKeyBuffer();
-        closeRequested = false;
-        quitRequested = false;
-        pointerLevel = -1;
     }
 
     int Run(std::initializer_list<Batch> script) {
@@ -298,3 +295,9 @@ TEST_F(WebBackend, OurArrowShowsOnlyAtShowLevelZeroOverTheCanvasOrWhileHeld) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    StartEveryTestAfresh(WebReset);
+    return RUN_ALL_TESTS();
+}

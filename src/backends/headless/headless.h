@@ -6,8 +6,9 @@
 
 #include "platform/platform.h"
 
-// Back to a fresh state: no script, no keys, clock 10:00:00.00, pointer at (0, 0) with no
-// button and hidden (show level -1), window open.
+// Back to a fresh state: the platform layer as the program starts (ResetPlatform: no keys,
+// pointer hidden, window open, surface closed), no script, clock 10:00:00.00, pointer at
+// (0, 0) with no button.
 void HeadlessReset();
 // Parses a whole script and queues it after what is left. On a malformed line nothing is
 // queued and the message names the line number.

@@ -61,15 +61,14 @@ void CarryOutUntilMouse() {
 }  // namespace
 
 void HeadlessReset() {
+    ResetPlatform();
     steps.clear();
-    ClearKeyBuffer();
     clockMilliseconds = startOfDay;
     lastX = 0;
     lastY = 0;
     bandSteps = 0;
     failedShots = 0;
-    pointerLevel = -1;
-    closeRequested = false;
+    keysTyped = 0;
 }
 
 bool HeadlessLoadScript(const std::string& script, std::string& error) {

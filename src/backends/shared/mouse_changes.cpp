@@ -59,3 +59,9 @@ void ReadMouseChange(double nowMs, int16_t heldButtons, int16_t pointerX, int16_
 }
 
 void ClearMouseChanges() { mouseChanges.clear(); }
+
+void ResetMouseChanges() {
+    ClearMouseChanges();
+    lastReadingMs = 0;
+    lastReadingX = lastReadingY = 0;
+}

@@ -30,3 +30,5 @@ void ReadMouseChange(double nowMs, int16_t heldButtons, int16_t pointerX, int16_
 
 // Forgets every waiting change (a fresh mouse driver).
 void ClearMouseChanges();
+// Forgets the last reading too, for a backend's reset.
+void ResetMouseChanges();

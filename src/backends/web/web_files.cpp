@@ -21,6 +21,10 @@ void NoteStoredFiles() {
     for (int i = 0; i < storedFileCount; ++i) storedBytes[i] = ReadFileIfPresent(storedFiles[i], SIZE_MAX);
 }
 
+void ForgetStoredFiles() {
+    for (std::optional<std::vector<uint8_t>>& bytes : storedBytes) bytes.reset();
+}
+
 void StoreChangedFiles() {
     for (int i = 0; i < storedFileCount; ++i) {
         // A file removed since is left in the storage: the game writes it again when it saves.

@@ -21,6 +21,17 @@ static constexpr double noticeMs = 10000 + 20;
 static constexpr double textRetryMs = 500;
 extern double textShownAt;  // when the text screen last changed on the canvas
 
+void WebReset() {
+    ResetPlatform();
+    pointerScreenX = pointerScreenY = 0;
+    pointerOverCanvas = false;
+    heldButtons = 0;
+    ResetKeyWait();
+    ResetMouseChanges();
+    ForgetShownScreen();
+    ForgetStoredFiles();
+}
+
 static void PointerChanged(const WebEvent& event) {
     int16_t x = 0, y = 0;
     const ScreenArea canvas = {0, 0, event.width, event.height};

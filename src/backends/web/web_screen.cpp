@@ -25,6 +25,11 @@ static void Present() {
     NoteScreenShown(shown, pointer, pointerScreenX, pointerScreenY);
 }
 
+void ForgetShownScreen() {
+    shown = ShownScreen{};
+    textShownAt = 0;
+}
+
 void PresentIfChanged() {
     if (ScreenChanged(shown, PointerOnShow(pointerOverCanvas, heldButtons), pointerScreenX, pointerScreenY))
         Present();
