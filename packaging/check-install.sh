@@ -13,6 +13,8 @@
 set -eu
 # shellcheck source=../scripts/checks.sh
 . "$(dirname "$0")/../scripts/checks.sh"
+# shellcheck source=../scripts/xvfb.sh
+. "$(dirname "$0")/../scripts/xvfb.sh"
 
 build=$1
 mode=$2
@@ -43,17 +45,7 @@ mkdir -p -- "$home"
 
 if [ "$mode" = window ]; then
     skip_without Xvfb xdotool
-    # Let the X server choose a free display and tell us its number.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-    xserver=$!
-    tries=0
-    until [ -s "$scratch/display" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || { cat "$scratch/xvfb.log" >&2; echo "FAIL: Xvfb did not start" >&2; exit 1; }
-        sleep 0.1
-    done
-    DISPLAY=:$(cat "$scratch/display")
-    export DISPLAY
+    start_xvfb "$scratch" 1024x768x24 || { echo "FAIL: no X server" >&2; exit 1; }
 
     # play [ACTION [ARGUMENT...]]: starts the installed game with the arguments, does ACTION
     # once its window shows (key:KEY presses a key, size:WIDTHxHEIGHT resizes the window, -

@@ -12,7 +12,7 @@ build_zantel zantel-fontc zantel-data
 # Debian's emcc finds its JavaScript modules only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 configure_zantel build-web emcmake cmake -DZANTEL_NATIVE_BUILD="$PWD/build" >/dev/null
-cmake --build build-web -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build build-web -j "$(job_count)"
 
 if [ $# -gt 0 ]; then
     mkdir -p "$1"

@@ -1,5 +1,5 @@
-# Shared by ./play and ./run-tests: install the Debian packages the build needs, then
-# configure and build a release build in build/.
+# Shared by ./play, ./run-tests and the build and test scripts: install the Debian packages
+# the build needs, then configure and build a release build in build/.
 set -euo pipefail
 
 # Building the game, its tests and benchmarks.
@@ -86,10 +86,15 @@ configure_zantel() {
     "${configure[@]}" -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZANTEL_WERROR="$werror"
 }
 
+# job_count: how many compile or test jobs the scripts run at once: ZANTEL_JOBS when set,
+# else one a processor.
+job_count() {
+    echo "${ZANTEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+}
+
 # build_zantel [TARGET...]: everything, or only the targets named.
 build_zantel() {
-    local jobs targets=()
-    jobs=$(nproc 2>/dev/null || echo 2)
+    local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
-    cmake --build build -j "$jobs" "${targets[@]}"
+    cmake --build build -j "$(job_count)" "${targets[@]}"
 }

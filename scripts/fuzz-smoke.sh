@@ -3,13 +3,12 @@
 # its seeds in fuzz/corpus/<target>/. Fails when a target crashes, leaks or trips a check.
 # Usage, from anywhere: scripts/fuzz-smoke.sh [seconds per target, default 10]
 # Longer runs: build-fuzz/fuzz-<target> -max_total_time=600 <new-corpus-dir> fuzz/corpus/<target>
-set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
+source scripts/common.sh
 
 seconds=${1:-10}
 build="build-fuzz"
-jobs=$(nproc)
-[ "$jobs" -gt 4 ] && [ -z "${CI:-}" ] && jobs=4
+jobs=$(job_count)
 targets=(score_file rules pictures)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

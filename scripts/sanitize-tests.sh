@@ -2,12 +2,11 @@
 # Builds the whole test suite with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer in build-asan/ and runs it; any report fails the run.
 # Usage, from anywhere: scripts/sanitize-tests.sh [extra ctest arguments]
-set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
+source scripts/common.sh
 
 build="build-asan"
-jobs=$(nproc)
-[ "$jobs" -gt 4 ] && [ -z "${CI:-}" ] && jobs=4
+jobs=$(job_count)
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DZANTEL_WERROR=ON \

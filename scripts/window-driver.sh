@@ -6,26 +6,8 @@
 # The window shows the screen 4:3, centred with black bars; a screen pixel is reached at the
 # middle of the window pixels that show it.
 
-# start_xvfb WORK: an Xvfb on a display it picks itself (no race with another run); sets
-# xserver (its process) and exports DISPLAY. Fails, saying why, when it does not come up.
-start_xvfb() {
-    local work=$1 deadline=$((SECONDS + 20))
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xserver=$!
-    until [ -s "$work/display" ]; do
-        if ! kill -0 "$xserver" 2>/dev/null; then
-            echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
-            return 1
-        fi
-        if ((SECONDS >= deadline)); then
-            echo "Xvfb gave no display number" >&2
-            return 1
-        fi
-        sleep 0.05
-    done
-    DISPLAY=":$(cat "$work/display")"
-    export DISPLAY
-}
+# shellcheck source=xvfb.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/xvfb.sh"
 
 # stop_process PID: asks a process this script started to end, makes it end if it will not
 # within five seconds, and waits for it.

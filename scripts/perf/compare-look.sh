@@ -24,14 +24,7 @@ perf_begin
 
 cc -O2 "$here/window_grab.c" -o "$work/window_grab" $(pkg-config --cflags --libs x11)
 # A screen larger than the largest window.
-Xvfb -displayfd 3 -screen 0 2000x1300x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xserver=$!
-until [ -s "$work/display" ]; do
-    kill -0 "$xserver" 2>/dev/null || perf_fail "Xvfb did not start"
-    sleep 0.05
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_xvfb "$work" 2000x1300x24 || perf_fail "no X server"
 
 # shots NAME ZANTEL: the title screen at every size, into OUT/NAME-SIZE.ppm.
 shots() {
