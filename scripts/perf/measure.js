@@ -2,7 +2,7 @@
 // the title screen, the processor time while it waits on a screen, and how soon a drag move
 // shows on the canvas. Prints the figures for docs/performance.md.
 //
-//   node measure.js SITE [LOADS [SECONDS]]      (defaults: 10 loads, 10 s per screen)
+//   node scripts/perf/measure.js SITE [LOADS [SECONDS]]      (defaults: 10 loads, 10 s per screen)
 //
 // The canvas is watched from inside the page: every call that puts pixels on the screen
 // canvas (putImageData, drawImage, or a WebGL texture upload) is timed, and the pixels
@@ -12,7 +12,7 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const h = require('./harness');
+const h = require('../../tests/browser/harness');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const loads = Number(process.argv[3] || 10);
