@@ -10,4 +10,5 @@ add_executable(zantel-web-backend-tests tests/web/web_backend_test.cpp tests/fre
 target_link_libraries(zantel-web-backend-tests PRIVATE zantel_shared zantel_game GTest::gtest)
 add_dependencies(zantel-web-backend-tests zantel-data)
 target_compile_definitions(zantel-web-backend-tests PRIVATE ZANTEL_DATA_DIR="${CMAKE_BINARY_DIR}/data")
-gtest_discover_tests(zantel-web-backend-tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(zantel-web-backend-tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
+  PROPERTIES LABELS quick)

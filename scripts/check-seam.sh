@@ -10,12 +10,11 @@ cross() {
     crossings=$((crossings + 1))
 }
 
-# The quoted includes of the C++ files under a folder, as "file<TAB>header" lines.
+# The includes of the C++ files under the folders, as "file<TAB>header" lines; in one pass, as
+# the quick tests run this too.
 includes() {
-    find "$@" -name '*.cpp' -o -name '*.h' | sort | while read -r file; do
-        sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*\([<"][^>"]*[>"]\).*/\1/p' "$file" |
-            while read -r header; do printf '%s\t%s\n' "$file" "$header"; done
-    done
+    find "$@" \( -name '*.cpp' -o -name '*.h' \) -exec grep -H '^[[:space:]]*#[[:space:]]*include' {} + |
+        sed -n 's/^\([^:]*\):[[:space:]]*#[[:space:]]*include[[:space:]]*\([<"][^>"]*[>"]\).*/\1	\2/p' | sort
 }
 
 # The game: its own folders, the platform header and the build's version.
@@ -42,7 +41,7 @@ done
 # folder besides, and the shared code no backend of its own.
 for line in $(includes src/backends | tr '\t' '|'); do
     file=${line%%|*} header=${line#*|}
-    folder=$(basename "$(dirname "$file")")
+    folder=${file%/*} folder=${folder##*/}
     case $header in
     \"platform/platform.h\" | \"platform/backend.h\" | \"platform/files.h\" | \"backends/shared/* | \"backends/"$folder"/* | \<*) ;;
     \"frame/* | \"field/* | \"render/* | \"screens/* | \"version.h\")
