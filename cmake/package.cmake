@@ -2,6 +2,7 @@ if(ZANTEL_TESTS)
   add_test(NAME options.command_line
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/options/check-options.sh $<TARGET_FILE:zantel> ${PROJECT_VERSION})
   set_tests_properties(options.command_line PROPERTIES TIMEOUT 60)
+  add_test(NAME options.play_script COMMAND sh ${CMAKE_SOURCE_DIR}/tests/options/play-script.sh ${CMAKE_SOURCE_DIR})
 endif()
 
 # The Debian package: `cpack -G DEB` in the build directory makes zantel_VERSION_ARCH.deb from
