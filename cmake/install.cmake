@@ -79,6 +79,16 @@ function(zantel_install layout bindir gamedir sharedir)
   install(FILES ${ZANTEL_INSTALL_FILES}/man/fr/zantel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man6 ${options})
 endfunction()
 
+# The package builds only what it ships. An installation would first build everything, the
+# tests and benchmarks included (most of cpack's time); instead the package's first step
+# builds the game, its data, manual pages and changelog. A plain `cmake --install` builds
+# nothing: it installs what ./play or a build made.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+add_custom_target(zantel-shipped)
+add_dependencies(zantel-shipped zantel zantel-data zantel-man-pages zantel-changelog)
+install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\" --target zantel-shipped
+  COMMAND_ERROR_IS_FATAL ANY)" COMPONENT debian EXCLUDE_FROM_ALL)
+
 zantel_install(player ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_LIBEXECDIR}/zantel ${CMAKE_INSTALL_DATADIR}/zantel)
 zantel_install(debian games lib/games/zantel share/games/zantel COMPONENT debian EXCLUDE_FROM_ALL)
 # Debian wants the licence and the changelog of every package beside it.

@@ -2,6 +2,7 @@
 // steps. The game polls without pause, as it did on the PC; here a poll that finds nothing
 // new shows the screen if it changed and then sleeps until the next event, so the program
 // never spins.
+#include <algorithm>
 #include <chrono>
 
 #include "backends/sdl/sdl_backend.h"
@@ -225,18 +226,18 @@ ClockReading BackendReadClock() {
 }
 
 // Each step of the band scroll is on screen for one display frame, the first as the others: a
-// step is shown as soon as it is drawn and the next waits until the frame is over. Frames are
-// counted from the first step, so waking late from one wait does not lengthen the slide. A
-// step drawn after a frame has gone by unseen starts a new slide.
+// step is shown as soon as it is drawn and the next waits until a frame after it. The frames
+// are counted on from the previous step's when on time, so waking a little late from one
+// wait does not lengthen the slide; a step shown late gets its whole frame all the same.
 void BackendBandStepShown() {
     EnsureWindow();
     TakeEvents();
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t frame = frequency / static_cast<uint64_t>(DisplayFrameRate());
     static uint64_t frameEnds = 0;  // when the step shown last has had its frame
-    if (SDL_GetPerformanceCounter() > frameEnds + frame) frameEnds = SDL_GetPerformanceCounter();
+    const uint64_t shown = SDL_GetPerformanceCounter();
     PresentIfChanged();
-    frameEnds += frame;
+    frameEnds = std::max(frameEnds, shown) + frame;
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now < frameEnds) SDL_Delay(static_cast<uint32_t>((frameEnds - now) * 1000 / frequency));
 }
