@@ -28,4 +28,9 @@ if(ZANTEL_TESTS)
       $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(browser.app PROPERTIES TIMEOUT 300 LABELS browser SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE)
+  # Keys with modifiers on the page, against the table the window test checks too.
+  add_test(NAME browser.modifier_keys
+    COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/modifier_keys.js ${ZANTEL_WEB_SITE})
+  set_tests_properties(browser.modifier_keys PROPERTIES TIMEOUT 120 LABELS browser SKIP_RETURN_CODE 77
+    RUN_SERIAL TRUE)
 endif()

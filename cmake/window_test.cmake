@@ -26,3 +26,14 @@ if(ZANTEL_TESTS)
   add_test(NAME window.no_display
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/no_display.sh $<TARGET_FILE:zantel>)
 endif()
+
+# Keys with modifiers in a real window, against the table the browser test checks too:
+# zantel-key-echo is the window backend with a program that writes each key it reads.
+if(ZANTEL_TESTS)
+  add_executable(zantel-key-echo tests/window/key_echo.cpp)
+  target_link_libraries(zantel-key-echo PRIVATE zantel_sdl zantel_game)
+  add_test(NAME window.modifier_keys
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/modifier_keys.sh $<TARGET_FILE:zantel-key-echo>
+      ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(window.modifier_keys PROPERTIES TIMEOUT 120 LABELS window)
+endif()

@@ -191,15 +191,22 @@
     queuePointer(lastPointer);
   }
 
-  // Keys without a character, as the PC's keyboard gave them: 0 and the scan code. F5 stays
-  // the browser's, to reload the page.
-  const namedKeys = {
-    Enter: [13], Escape: [27], Backspace: [8], Tab: [9],
-    Home: [0, 71], ArrowUp: [0, 72], PageUp: [0, 73], ArrowLeft: [0, 75], ArrowRight: [0, 77],
-    End: [0, 79], ArrowDown: [0, 80], PageDown: [0, 81], Insert: [0, 82], Delete: [0, 83],
-    F1: [0, 59], F2: [0, 60], F3: [0, 61], F4: [0, 62], F6: [0, 64], F7: [0, 65], F8: [0, 66],
-    F9: [0, 67], F10: [0, 68],
+  // Keys as the PC's keyboard gave them, from the game's own table (the window's too): the
+  // keys without a character, Enter, Escape, Backspace and Tab by their PC scan code; a letter
+  // with Ctrl or Alt by itself.
+  const scanCodes = {
+    Escape: 1, Backspace: 14, Tab: 15, Enter: 28, Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75,
+    ArrowRight: 77, End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
+    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
   };
+
+  // The browser keeps its own: F5 and Ctrl+R reload, Ctrl with Shift (its tools, a closed tab
+  // opened again), Ctrl+F4 closes the tab and Alt+F4 the window; Super/Meta is the system's.
+  // The browser never lets a page have Ctrl+N, Ctrl+T or Ctrl+W either.
+  function browsersOwn(event, ctrl, alt) {
+    return event.metaKey || event.key === 'F5' || (ctrl && (event.shiftKey || event.code === 'KeyR')) ||
+      ((ctrl || alt) && event.key === 'F4');
+  }
 
   function onKey(event) {
     if (state === 'ended' && !event.repeat && !event.ctrlKey && !event.metaKey && !event.altKey) {
@@ -208,11 +215,19 @@
       return;
     }
     if (state !== 'running' || event.isComposing) return;
-    // The browser's shortcuts stay the browser's; AltGr still types.
-    if (event.ctrlKey && event.altKey ? !event.getModifierState('AltGraph') : event.ctrlKey || event.metaKey ||
-        event.altKey) return;
-    let bytes = namedKeys[event.key];
-    if (!bytes && [...event.key].length === 1) {
+    // AltGr (Ctrl and Alt on some systems) types a character.
+    const altGraph = event.getModifierState('AltGraph');
+    const ctrl = event.ctrlKey && !altGraph;
+    const alt = event.altKey && !altGraph;
+    if (browsersOwn(event, ctrl, alt)) return;
+    let bytes = null;
+    const letter = (ctrl || alt) && (/^[a-z]$/i.test(event.key) ? event.key :
+      /^Key[A-Z]$/.test(event.code) ? event.code[3] : '');
+    if (scanCodes[event.key] || letter) {
+      const modifiers = (event.shiftKey ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0);
+      const code = game._zantel_web_key(scanCodes[event.key] || 0, letter ? letter.codePointAt(0) : 0, modifiers);
+      if (code >= 0) bytes = code < 256 ? [code] : [0, code - 256];
+    } else if (!ctrl && !alt && [...event.key].length === 1) {
       const code = game._zantel_web_character(event.key.codePointAt(0));
       if (code > 0) bytes = [code];
     }

@@ -1,50 +1,73 @@
 // Keys as the PC's keyboard gave them: characters through the system's text input, so any
-// layout types the right letter; keys without a character as 0 and their PC scan code. The
-// window's own keys (Alt+Enter, F11, F12) are kept from the game.
+// layout types the right letter; keys without a character, and keys with Ctrl or Alt, as a PC
+// gave them (pc_keys.h). The window's own keys (Alt+Enter, F11, F12) are kept from the game,
+// and the system keeps Super and Alt+F4.
 #include <string>
 
 #include "backends/sdl/sdl_backend.h"
 #include "backends/shared/key_wait.h"
+#include "backends/shared/pc_keys.h"
 #include "platform/platform.h"
 
-static void DeliverExtended(uint8_t scanCode) {
-    DeliverKey(0);
-    DeliverKey(scanCode);
-}
-
-// PC scan codes of the keys that type nothing.
-struct ExtendedKey {
+// PC scan codes of the keys that type nothing, and of those whose character text input
+// leaves out.
+struct NamedKey {
     SDL_Scancode key;
     uint8_t scanCode;
 };
-static const ExtendedKey extendedKeys[] = {
-    {SDL_SCANCODE_HOME, 71},   {SDL_SCANCODE_UP, 72},       {SDL_SCANCODE_PAGEUP, 73},
-    {SDL_SCANCODE_LEFT, 75},   {SDL_SCANCODE_RIGHT, 77},    {SDL_SCANCODE_END, 79},
-    {SDL_SCANCODE_DOWN, 80},   {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},
-    {SDL_SCANCODE_DELETE, 83},
+static const NamedKey namedKeys[] = {
+    {SDL_SCANCODE_ESCAPE, 1},    {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},
+    {SDL_SCANCODE_RETURN, 28},   {SDL_SCANCODE_KP_ENTER, 28},  {SDL_SCANCODE_HOME, 71},
+    {SDL_SCANCODE_UP, 72},       {SDL_SCANCODE_PAGEUP, 73},    {SDL_SCANCODE_LEFT, 75},
+    {SDL_SCANCODE_RIGHT, 77},    {SDL_SCANCODE_END, 79},       {SDL_SCANCODE_DOWN, 80},
+    {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},    {SDL_SCANCODE_DELETE, 83},
 };
 // With Num Lock off the keypad moves instead of typing digits.
-static const ExtendedKey keypadKeys[] = {
+static const NamedKey keypadKeys[] = {
     {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_8, 72},      {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_4, 75},
     {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_1, 79},      {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_3, 81},
     {SDL_SCANCODE_KP_0, 82}, {SDL_SCANCODE_KP_PERIOD, 83},
 };
 
-static int ExtendedScanCode(SDL_Scancode key, bool numLock) {
-    if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) return 59 + (key - SDL_SCANCODE_F1);
-    for (const ExtendedKey& extended : extendedKeys)
-        if (extended.key == key) return extended.scanCode;
+static uint8_t NamedScanCode(SDL_Scancode key, bool numLock) {
+    if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10)
+        return static_cast<uint8_t>(59 + (key - SDL_SCANCODE_F1));
+    for (const NamedKey& named : namedKeys)
+        if (named.key == key) return named.scanCode;
     if (!numLock)
-        for (const ExtendedKey& extended : keypadKeys)
-            if (extended.key == key) return extended.scanCode;
+        for (const NamedKey& named : keypadKeys)
+            if (named.key == key) return named.scanCode;
     return 0;
+}
+
+// The key pressed last, to tell its own character from one that AltGr types.
+static SDL_Keycode lastKey = SDLK_UNKNOWN;
+
+// Whether a text is the key's own character, as it types with no modifier or with Shift.
+static bool OwnCharacter(const char* text, SDL_Keycode key) {
+    const char typed = text[0] >= 'A' && text[0] <= 'Z' ? static_cast<char>(text[0] + 'a' - 'A') : text[0];
+    return text[0] != '\0' && text[1] == '\0' && key < 128 && typed == static_cast<char>(key);
+}
+
+// Alt and a letter type another character on a layout where the right Alt is AltGr: text
+// input has it waiting by now, and it is typed rather than read as Alt and the letter.
+static bool AltGrTyping(SDL_Keycode key) {
+    SDL_Event event;
+    if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1) return false;
+    return !OwnCharacter(event.text.text, key);
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
-    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    const uint16_t held = key.keysym.mod;
+    const bool alt = (held & KMOD_ALT) != 0, ctrl = (held & KMOD_CTRL) != 0;
     const bool repeat = key.repeat != 0;
-    if (enter && (key.keysym.mod & KMOD_ALT) != 0) {
+    lastKey = key.keysym.sym;
+    // Super (the Windows or Command key) with anything, and Alt+F4, which closes a window,
+    // are the system's.
+    if ((held & KMOD_GUI) != 0 || (alt && code == SDL_SCANCODE_F4)) return;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    if (enter && alt) {
         if (!repeat) ToggleFullScreen();
         return;
     }
@@ -56,16 +79,25 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
         if (!repeat) SaveScreenshot();
         return;
     }
-    // Characters come as text, except these four, which text input leaves out.
-    if (enter) return DeliverKey(KeyEnter);
-    if (code == SDL_SCANCODE_ESCAPE) return DeliverKey(KeyEscape);
-    if (code == SDL_SCANCODE_BACKSPACE) return DeliverKey(KeyBackspace);
-    if (code == SDL_SCANCODE_TAB) return DeliverKey(9);
-    const int scanCode = ExtendedScanCode(code, (key.keysym.mod & KMOD_NUM) != 0);
-    if (scanCode != 0) DeliverExtended(static_cast<uint8_t>(scanCode));
+    uint8_t scanCode = NamedScanCode(code, (held & KMOD_NUM) != 0);
+    if (scanCode == 0 && key.keysym.sym < 128) {
+        scanCode = LetterScanCode(static_cast<char32_t>(key.keysym.sym));
+        if (scanCode != 0 && alt && !ctrl && AltGrTyping(key.keysym.sym)) return;
+    }
+    const unsigned modifiers =
+        ((held & KMOD_SHIFT) != 0 ? keyShift : 0) | (ctrl ? keyCtrl : 0) | (alt ? keyAlt : 0);
+    uint8_t bytes[2];
+    const int count = scanCode == 0 ? -1 : PcKeyBytes(scanCode, modifiers, bytes);
+    for (int i = 0; i < count; ++i) DeliverKey(bytes[i]);
 }
 
 void HandleTextInput(const char* text) {
+    // With Super the key is the system's; with Ctrl or Alt alone it gave what it gives at its
+    // press, not its character. With both, or Alt and another character, AltGr typed it.
+    const SDL_Keymod held = SDL_GetModState();
+    const bool alt = (held & KMOD_ALT) != 0, ctrl = (held & KMOD_CTRL) != 0;
+    if ((held & KMOD_GUI) != 0 || (ctrl && !alt)) return;
+    if (alt && !ctrl && OwnCharacter(text, lastKey)) return;
     // A character code page 437 lacks is left out; 0 would read as the start of a key
     // without a character.
     for (const char character : Utf8ToCp437(text, '\0'))
