@@ -1,6 +1,5 @@
 // The one loop of the program: it polls the mouse and turns each press, move and release
 // into one gesture, which the dragging follows and the state machine gets as a click.
-#include "field/field.h"
 #include "frame/frame.h"
 #include "render/render.h"
 

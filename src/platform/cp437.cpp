@@ -59,21 +59,3 @@ std::string Utf8ToCp437(std::string_view text, char unknown) {
     }
     return out;
 }
-
-std::string Cp437ToUtf8(std::string_view text) {
-    std::string out;
-    for (const char byte : text) {
-        const char32_t c = byte == 0 ? 0 : cp437Unicode[static_cast<uint8_t>(byte)];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}

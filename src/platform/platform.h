@@ -173,4 +173,3 @@ void ReleaseDataFile(const std::string& path);
 
 int UnicodeToCp437(char32_t character);  // -1 when the character has no code
 std::string Utf8ToCp437(std::string_view text, char unknown = '?');
-std::string Cp437ToUtf8(std::string_view text);

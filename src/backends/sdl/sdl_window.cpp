@@ -5,6 +5,7 @@
 // machines without a graphics driver it costs a slow start, a lot of memory and several cores
 // during a drag, and SDL would make the window again to give it OpenGL, losing a key pressed
 // on the first one.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,6 @@
 
 #include "backends/sdl/sdl_backend.h"
 #include "backends/sdl/sdl_settings.h"
-#include "backends/shared/key_wait.h"
 #include "backends/shared/png_writer.h"
 #include "backends/shared/pointer_arrow.h"
 #include "backends/shared/screen_image.h"
