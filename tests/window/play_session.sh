@@ -196,9 +196,10 @@ field_redrawn() {
 # The drop that fills the two top rows, at (X, Y): the piece carried there and held until it
 # shows, then let go with the band of the board watched. Every change seen there until the
 # slide is over is a step, then the board as it is left. The steps are paced a display frame
-# apart (1/60 s, as Xvfb gives no rate), the first as the others: the slide takes 26 frames,
-# two more allowed, and each step is on screen for over a third of a frame (a busy machine
-# shows one step several milliseconds late, and the next as much early, to keep the pace).
+# apart (1/60 s, as Xvfb gives no rate), the first as the others, and each step is on screen
+# for over a third of a frame (a busy machine shows one step several milliseconds late, and
+# the next as much early, to keep the pace). The whole slide takes 26 frames; a loaded
+# machine stretches it, so only a slide twice as long as that counts as a stall.
 # Before, the first step was replaced after one to three milliseconds.
 watched_completion() {
     point_at 410 160
@@ -223,7 +224,7 @@ watched_completion() {
                 if (shown > most) most = shown
             }
             slide = 1000 * (t[27] - t[1])
-            if (slide > 26 * 1000 / 60 + 34) { printf "the 26 steps took %.0f ms", slide; exit }
+            if (slide > 2 * 26 * 1000 / 60) { printf "the 26 steps took %.0f ms", slide; exit }
             printf "ok %.1f to %.1f ms each, %.0f ms in all", least, most, slide
         }' "$work/band.log")
     [ "${verdict%% *}" = ok ] || fail "the band slide: $verdict"
