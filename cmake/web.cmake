@@ -25,7 +25,7 @@ target_link_options(zantel PRIVATE
   -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=ZantelModule
   # Where the game's stack is kept while it sleeps: four times the default, a margin for the
   # deepest sleep (a band-scroll step inside a drop), at no cost to the download.
-  -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['zantel_web_wait','zantel_web_store']" -sASYNCIFY_STACK_SIZE=16384
+  -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['zantel_web_wait','zantel_web_store','zantel_web_hold']" -sASYNCIFY_STACK_SIZE=16384
   -sEXPORTED_RUNTIME_METHODS=['FS'] -sEXIT_RUNTIME=0
   --js-library ${WEB_LIBRARY})
 

@@ -252,6 +252,16 @@
   const tableBytes = 130;
   let storage = null;  // the promise of the open database
   let memory = null;  // a Map of the files when they are kept for the visit only
+  let held = null;  // the read-write transaction of a hold, until the game stores the file
+  // The newest copy of each file this page knows of: read, stored, or told by another tab.
+  const latest = new Map();
+  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('zantel-files') : null;
+  if (channel) {
+    channel.onmessage = (event) => {
+      const bytes = asTable(event.data && event.data.bytes);
+      if (bytes) latest.set(event.data.name, bytes);
+    };
+  }
 
   // The text the game and the page give when the storage fails, naming the browser's reason.
   function storageFailure(error) {
@@ -358,10 +368,37 @@
       if (hasStore(database))
         bytes = asTable(await requestDone(database.transaction('files').objectStore('files').get(name)));
       if (!bytes && database.version > storageVersion) keepInMemory();
+      if (bytes) latest.set(name, bytes);
       return bytes;
     } catch (error) {
       throw storageFailure(error);
     }
+  }
+
+  // The game holds a file for its read-insert-write of a score: one read-write transaction
+  // brings the stored copy into the working directory and, the game writing at once, takes
+  // the new copy, so that another tab's save comes before or after it, never between. A hidden
+  // page may get no later turn (a tab closing): it takes at once the newest copy it knows of.
+  function hold(name, done) {
+    const bringIn = (bytes) => {
+      if (!bytes) return;
+      latest.set(name, bytes);
+      game.FS.writeFile(name, bytes);
+    };
+    if (memory) return done(null);
+    if (document.hidden) {
+      bringIn(latest.get(name));
+      return done(null);
+    }
+    openStorage().then((database) => {
+      const transaction = database.transaction('files', 'readwrite', {durability: 'strict'});
+      return requestDone(transaction.objectStore('files').get(name)).then((record) => {
+        // Still within the request's success: the transaction takes the game's write.
+        bringIn(asTable(record));
+        held = transaction;
+        return true;
+      });
+    }).then(() => done(null), (error) => done(storageFailure(error))).finally(() => { held = null; });
   }
 
   async function store(name, bytes) {
@@ -370,15 +407,28 @@
       return;
     }
     try {
-      const database = await openStorage();
-      const transaction = database.transaction('files', 'readwrite', {durability: 'strict'});
-      transaction.objectStore('files').put(bytes, name);
+      let transaction = held;
+      held = null;
+      try {
+        if (transaction) transaction.objectStore('files').put(bytes, name);
+      } catch (error) {
+        // Over already (the game slept between): a transaction of its own.
+        if (error.name !== 'TransactionInactiveError') throw error;
+        transaction = null;
+      }
+      if (!transaction) {
+        const database = await openStorage();
+        transaction = database.transaction('files', 'readwrite', {durability: 'strict'});
+        transaction.objectStore('files').put(bytes, name);
+      }
       // Sent at once: a tab that is closing gets no later turn.
       if (transaction.commit) transaction.commit();
       await transactionDone(transaction);
     } catch (error) {
       throw storageFailure(error);
     }
+    latest.set(name, bytes);
+    if (channel) channel.postMessage({name: name, bytes: bytes});
   }
 
   // ---- Start and end.
@@ -434,6 +484,7 @@
       screenContext.putImageData(picture, 0, 0);
       draw();
     },
+    hold: hold,
     store: store,
     ended(status) {
       state = 'ended';

@@ -1,5 +1,6 @@
 // The page's score storage in headless Chromium: browsers that do not answer or refuse,
-// databases of another shape (each then reloaded), and a tab closed during the name entry.
+// databases of another shape (each then reloaded), a tab closed during the name entry, and two
+// tabs saving a best score in both orders.
 // Each case starts from a fresh profile set up the way a player's browser might be, loads the
 // page and checks what the player sees (the canvas against screens drawn by zantel-replay, the
 // page's error line, note and offer to play again) and what the database then holds.
@@ -401,6 +402,59 @@ async function closedDuringNameEntry(server) {
   });
 }
 
+// ---- Two tabs saving a best score --------------------------------------------------------
+
+// The [name, score] entries of a stored table.
+function entriesOf(record) {
+  if (!Array.isArray(record)) return String(record);
+  const bytes = Buffer.from(record);
+  return Array.from({ length: 10 }, (_, slot) => [
+    bytes.subarray(slot * 13 + 1, slot * 13 + 1 + bytes[slot * 13]).toString('latin1'),
+    bytes.readInt32LE(slot * 13 + 9),
+  ]);
+}
+
+// From the notice to the name entry of a game ended at once (its score 10), NAME typed and
+// Enter.
+async function saveBestScore(page, name) {
+  await page.bringToFront();
+  await awaitScreen(page, `${name}'s tab: the notice`, 'notice.png');
+  await page.keyboard.press('Space');
+  await awaitScreen(page, `${name}'s tab: the title`, 'title.png');
+  for (const where of [titleClick, jeu, jeu, belowMenu]) {
+    await click(page, where);
+    await h.sleep(300);
+  }
+  await awaitScreen(page, `${name}'s tab asks for a name`, 'name.png', nameRect);
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');
+  await awaitScreen(page, `${name}'s tab: "${name}" typed`, 'name.png', nameRect, true);
+}
+
+// Two tabs opened on the same table; each saves a best score in turn, the second one still
+// holding the table it read at its start. Both scores are kept, and a new tab finds them.
+async function twoTabs(server, first, second) {
+  await withBrowser(async (browser) => {
+    const tabs = {};
+    for (const name of [first, second]) {
+      tabs[name] = await h.newPage(browser);
+      await tabs[name].goto(server.origin + h.blankPath);
+      if (name === first) await h.putStoredFile(tabs[name], 'scorzant.dta', h.scoreFile(lowTable));
+      await tabs[name].goto(`${server.origin}/index.html?square=1`);
+    }
+    await saveBestScore(tabs[first], first);
+    await saveBestScore(tabs[second], second);
+    await h.sleep(500);
+    const fresh = await h.newPage(browser);
+    await fresh.goto(server.origin + h.blankPath);
+    const found = entriesOf((await readDatabase(fresh)).record);
+    const expected = [[first, 10], [second, 10], ...lowTable.slice(0, 8)];
+    if (JSON.stringify(found) !== JSON.stringify(expected))
+      fail(`${first} then ${second}: a new tab finds ${JSON.stringify(found)}, not ${JSON.stringify(expected)}`);
+    step(`${first} then ${second}, each tab opened on the same table: a new tab finds both scores`);
+  });
+}
+
 async function main() {
   drawReferences();
   const server = await h.serveSite(site);
@@ -410,6 +464,8 @@ async function main() {
     for (const write of failedWrites) await writeFails(server, write);
     for (const shape of shapes) await healed(server, shape);
     await closedDuringNameEntry(server);
+    await twoTabs(server, 'AAA', 'BBB');
+    await twoTabs(server, 'BBB', 'AAA');
   } finally {
     await server.close();
   }

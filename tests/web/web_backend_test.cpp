@@ -40,6 +40,9 @@ struct FakePage {
     std::map<std::string, std::vector<uint8_t>> stored;
     std::string refusal;  // when set, the storage refuses with this reason
     int storeCalls = 0;
+    // What another tab stored meanwhile: a hold brings it into the working directory.
+    std::vector<uint8_t> storedElsewhere;
+    int holds = 0;
     bool stuck = false;  // a sleep without end came with nothing left to arrive
     bool scriptOver = false;
 } page;
@@ -105,6 +108,16 @@ bool zantel_web_store(const char* name, const uint8_t* bytes, int32_t size, char
         return false;
     }
     page.stored[name].assign(bytes, bytes + size);
+    return true;
+}
+
+bool zantel_web_hold(const char* name, char*, int32_t) {
+    ++page.holds;
+    if (!page.storedElsewhere.empty()) {
+        std::FILE* file = std::fopen(name, "wb");
+        std::fwrite(page.storedElsewhere.data(), 1, page.storedElsewhere.size(), file);
+        std::fclose(file);
+    }
     return true;
 }
 
@@ -183,24 +196,30 @@ TEST_F(WebBackend, StorageRefusedIsTheDesktopsRunTimeError) {
 // Closing the tab (or putting a phone's browser away) while a name is typed: the page is hidden
 // and may never run again, so the name typed so far is saved at once, as a closed window saves
 // it on the desktop, without waiting for a key that will not come.
-TEST_F(WebBackend, APageHiddenDuringTheNameEntrySavesTheNameTypedSoFar) {
-    // A table every score beats: the game's 0 takes the first place.
-    std::vector<uint8_t> low(130);
+// A score table of ten entries NAME:SCORE, the first ones given, the rest "x:-1".
+std::vector<uint8_t> Table(std::initializer_list<std::pair<std::string, int32_t>> first) {
+    std::vector<uint8_t> bytes(130);
     for (int slot = 0; slot < 10; ++slot) {
-        low[slot * 13] = 1;
-        low[slot * 13 + 1] = 'x';
-        for (int b = 9; b < 13; ++b) low[slot * 13 + b] = 0xff;  // -1
+        const bool given = slot < static_cast<int>(first.size());
+        const std::string name = given ? first.begin()[slot].first : "x";
+        const auto score = static_cast<uint32_t>(given ? first.begin()[slot].second : -1);
+        bytes[slot * 13] = static_cast<uint8_t>(name.size());
+        std::copy(name.begin(), name.end(), bytes.begin() + slot * 13 + 1);
+        for (int b = 0; b < 4; ++b) bytes[slot * 13 + 9 + b] = static_cast<uint8_t>(score >> (8 * b));
     }
-    WriteBytes("scorzant.dta", low);
-    const auto click = [](int x, int y) {
-        return Batch{{Pointer(x, y, 640, 350, 1), Pointer(x, y, 640, 350, 0)}};
-    };
-    // The title, the menu, "Jeu" twice (a game ended at once), a click for the name entry.
+    return bytes;
+}
+
+Batch Click(int x, int y) { return Batch{{Pointer(x, y, 640, 350, 1), Pointer(x, y, 640, 350, 0)}}; }
+
+TEST_F(WebBackend, APageHiddenDuringTheNameEntrySavesTheNameTypedSoFar) {
+    WriteBytes("scorzant.dta", Table({}));  // every score beats it
+    // The title, the menu, "Jeu" twice (a game ended at once, at 10), a click for the name entry.
     Run({{{Key(' ')}},
-         click(320, 175),
-         click(80, 9),
-         click(80, 9),
-         click(320, 200),
+         Click(320, 175),
+         Click(80, 9),
+         Click(80, 9),
+         Click(320, 200),
          {{Key('Z'), Key('O')}},
          {{Hidden()}}});
     // The table was saved and stored before the script ran out, and the game went on to wait
@@ -211,6 +230,24 @@ TEST_F(WebBackend, APageHiddenDuringTheNameEntrySavesTheNameTypedSoFar) {
     const std::vector<uint8_t>& table = page.stored["scorzant.dta"];
     ASSERT_EQ(table.size(), 130u);
     EXPECT_EQ(std::string(table.begin(), table.begin() + 3), "\x02ZO");
+}
+
+// Two tabs: this one read the table at its start, another stored OTHER:20 since. The save brings
+// the stored copy in first, so both scores are kept, each at its rank.
+TEST_F(WebBackend, ASaveTakesTheTableAnotherTabStoredSinceTheStart) {
+    WriteBytes("scorzant.dta", Table({}));
+    page.storedElsewhere = Table({{"OTHER", 20}});
+    Run({{{Key(' ')}},
+         Click(320, 175),
+         Click(80, 9),
+         Click(80, 9),
+         Click(320, 200),
+         {{Key('A'), Key(KeyEnter)}}});
+    EXPECT_EQ(page.holds, 1);
+    // OTHER moved down under the score, which took its place; only the name's own bytes change.
+    std::vector<uint8_t> expected = Table({{"OTHER", 20}, {"ATHER", 10}});
+    expected[13] = 1;
+    EXPECT_EQ(page.stored["scorzant.dta"], expected);
 }
 
 TEST_F(WebBackend, ThePointerIsTheScreenPixelUnderTheCanvasPixelsCentre) {

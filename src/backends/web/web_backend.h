@@ -1,6 +1,6 @@
 // What the parts of the browser backend share: the page's own script (web/page.js) holds
 // the canvas, the input queue and the browser storage; these procedures of web_library.js
-// reach it. The two that wait return to the game only when the browser wakes them, so the
+// reach it. Those that wait return to the game only when the browser wakes them, so the
 // tab stays idle while nothing happens. Nothing else here is tied to the browser: the tests
 // link these files with a page of their own.
 #pragma once
@@ -36,6 +36,10 @@ void zantel_web_present(const uint8_t* rgba);
 // Writes a file into the browser's storage and sleeps until it is stored; false (with the
 // browser's reason) when the browser refuses.
 bool zantel_web_store(const char* name, const uint8_t* bytes, int32_t size, char* reason, int32_t reasonSize);
+// Brings the stored copy of a file into the working directory, when the storage holds one, and
+// keeps the storage for this game until the file is next stored; sleeps until then. False (with
+// the reason) when the storage cannot be read.
+bool zantel_web_hold(const char* name, char* reason, int32_t reasonSize);
 // The program has ended with this exit status.
 void zantel_web_ended(int32_t status);
 // The browser's clock: milliseconds since 1970.
