@@ -40,7 +40,7 @@ TEST(ReplayScript, MalformedLinesAreRefusedWithTheirNumberAndNothingIsQueued) {
         "key 256",       "key -1",          "key 4x",      "wait",           "wait -1",
         "wait 1.2.3",    "wait abc",        "wait 1 2",    "clock 24 0 0 0", "clock 1 60 0 0",
         "clock 1 2 3",   "clock 1 2 3 100", "text",        "text €",         "shot",
-        "MOVE 1 2",
+        "MOVE 1 2",      "key Enter",       "key 13 fish",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
@@ -102,6 +102,31 @@ TEST(ReplayScript, GetKeyGoesThroughMouseLinesUntilAKeyArrives) {
     EXPECT_EQ(GetKey(), 'a');
     EXPECT_EQ(ReadClock().second, 6);
     EXPECT_EQ(Read(), (MouseReading{0, 2, 2}));
+}
+
+// Keys by name are keys pressed: while the graphics screen is up and the game reads the mouse
+// they are keyboard play's (here with one button on show); otherwise, and when keyboard play
+// leaves them, they type what the keyboard types.
+TEST(ReplayScript, NamedKeysMoveAndClickWhileTheMouseIsReadAndTypeOtherwise) {
+    HeadlessReset();
+    Load("key tab\nkey tab escape 65 enter\nkey enter up\nmove 3 3\n");
+    EXPECT_TRUE(KeyWaiting());  // before graphics: typed
+    EXPECT_EQ(GetKey(), 9);
+    OpenSurface();
+    const ButtonArea button = {10, 20, 30, 40, true};
+    ReportButtonsOnShow(&button, 1);
+    EXPECT_EQ(Read(), (MouseReading{0, 20, 30}));  // Tab: to the button's middle
+    EXPECT_EQ(Read(), (MouseReading{1, 20, 30}));  // Escape left to type, 'A' typed, Enter a click
+    EXPECT_EQ(Read(), (MouseReading{0, 20, 30}));
+    EXPECT_EQ(GetKey(), KeyEscape);
+    EXPECT_EQ(GetKey(), 'A');
+    // Waiting for a key: Enter types, and the arrow after it waits for the game's next call.
+    EXPECT_EQ(GetKey(), KeyEnter);
+    EXPECT_FALSE(KeyWaiting());  // Up is taken, though nothing lies above the one button
+    EXPECT_EQ(Read(), (MouseReading{0, 3, 3}));
+    ReportButtonsOnShow(nullptr, 0);
+    CloseSurface();
+    HeadlessReset();
 }
 
 TEST(ReplayScript, AUsedUpScriptActsAsAClosedWindow) {

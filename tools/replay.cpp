@@ -13,6 +13,8 @@ static const char usage[] =
     "usage: zantel-replay SCRIPT\n"
     "Runs the game in this directory on SCRIPT, one command a line ('#' starts a comment):\n"
     "  key N...          key codes 0..255 (key 0 59: a key without a character, then its scan code)\n"
+    "  key NAME...       keys pressed: left right up down tab shift-tab enter space escape; while\n"
+    "                    the game reads the mouse they move the pointer and click, else they type\n"
     "  text UTF8         the rest of the line, typed in code page 437\n"
     "  move X Y          a mouse reading with no button (X 0..639, Y 0..349)\n"
     "  press X Y [B]     a reading with buttons B (1 left, 2 right, 4 middle; default 1)\n"

@@ -114,6 +114,7 @@ void SetActiveButtons(GameState screen) {
     active[6] = true;  // "Quitter" answers on every screen
     for (int index = 1; index <= 10; ++index) buttonTable[index].active = active[index];
     ReportActiveButtons();
+    ReportPlayFieldOnShow(screen == PlayScreen);
 }
 
 // A finished game qualifies for the best scores when it beats the tenth entry.

@@ -16,6 +16,14 @@ void ReportButtonsOnShow(const ButtonArea* areas, int count) {
     std::copy(areas, areas + buttonsOnShowCount, buttonsOnShow);
 }
 
+PlayFieldArea playFieldOnShow = {};
+bool playFieldShown = false;
+
+void ReportPlayField(bool shown, const PlayFieldArea& area) {
+    playFieldShown = shown;
+    playFieldOnShow = area;
+}
+
 void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
     switch (ax) {
     case 0:  // reset: the pointer starts hidden

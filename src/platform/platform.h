@@ -124,6 +124,21 @@ extern ButtonArea buttonsOnShow[maxButtonsOnShow];
 extern int buttonsOnShowCount;
 void ReportButtonsOnShow(const ButtonArea* areas, int count);
 
+// ---- Play field on show -------------------------------------------------------------
+// Where the board's cells and the next-piece box lie while a game is on screen, so that a
+// backend can walk the cells with the keyboard and take the piece up without knowing the
+// game. The game reports it whenever it sets up a screen.
+
+struct PlayFieldArea {
+    int16_t boardX, boardY;  // the top-left pixel of the top-left cell
+    int16_t cellWidth, cellHeight;
+    int16_t columns, rows;
+    ButtonArea pieceBox;  // a press here takes the piece up; (x1, y1) is where the piece lies
+};
+extern PlayFieldArea playFieldOnShow;
+extern bool playFieldShown;
+void ReportPlayField(bool shown, const PlayFieldArea& area);
+
 // ---- Window -----------------------------------------------------------------------
 
 // Set when the player closes the window: the game ends as by "Quitter".

@@ -16,6 +16,13 @@ int16_t HitNextPieceBox(int16_t x, int16_t y) {
     return -1;
 }
 
+void ReportPlayFieldOnShow(bool shown) {
+    const int16_t boxRight = static_cast<int16_t>(400 + 2 * cellWidth);
+    const int16_t boxBottom = static_cast<int16_t>(150 + cellHeight);
+    ReportPlayField(
+        shown, {32, 60, cellWidth, cellHeight, columnCount, rowCount, {400, 150, boxRight, boxBottom, true}});
+}
+
 // Only a gesture begun in the box during a game, without the right button, carries a piece.
 static bool Dragging(int16_t buttons) { return state == PlayScreen && (buttons & 2) == 0 && dragActive >= 0; }
 

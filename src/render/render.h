@@ -16,6 +16,8 @@ void DrawBoard();
 extern std::vector<uint8_t> saveUnder;
 extern int16_t dragActive;
 int16_t HitNextPieceBox(int16_t x, int16_t y);
+// Tells the platform layer where the board and the next-piece box lie, or that they are gone.
+void ReportPlayFieldOnShow(bool shown);
 void StartDrag(int16_t pressButtons, int16_t x, int16_t y);
 void MoveDrag(int16_t pressButtons, int16_t oldX, int16_t oldY, int16_t newX, int16_t newY);
 void EndDrag(int16_t pressButtons, int16_t x, int16_t y);

@@ -6,6 +6,7 @@
 
 #include "backends/headless/headless.h"
 #include "backends/headless/script.h"
+#include "backends/shared/keyboard_play.h"
 #include "backends/shared/png_writer.h"
 #include "platform/backend.h"
 
@@ -16,7 +17,9 @@ constexpr int64_t startOfDay = 10LL * 60 * 60 * 1000;  // 10:00:00.00
 
 std::deque<ScriptStep> steps;
 int64_t clockMilliseconds = startOfDay;
-int16_t lastX = 0, lastY = 0;
+int16_t lastX = 0, lastY = 0, lastButtons = 0;
+// The game waits for a key (a name for the best scores): the keys of keyboard play type.
+bool waitingForKey = false;
 int bandSteps = 0;
 int failedShots = 0;
 int keysTyped = 0;
@@ -25,11 +28,36 @@ void Advance(int64_t milliseconds) {
     clockMilliseconds = (clockMilliseconds + milliseconds) % millisecondsPerDay;
 }
 
+void TypeKeys(const std::string& bytes) {
+    for (const char c : bytes) PushKey(static_cast<uint8_t>(c));
+    keysTyped += static_cast<int>(bytes.size());
+}
+
+// A key as the keyboard gives it: while the game reads the mouse, keyboard play turns it into
+// the readings that come next; otherwise it is typed.
+void PressKey(PlayKey key) {
+    const PlayKeyGesture gesture = PressPlayKey(keyboardPlay, key, false, surfaceOpen && !waitingForKey,
+                                                false, lastX, lastY, lastButtons);
+    for (int i = gesture.count - 1; i >= 0; --i) {
+        ScriptStep reading(ScriptStep::Mouse);
+        reading.buttons = gesture.steps[i].buttons;
+        reading.x = gesture.steps[i].x;
+        reading.y = gesture.steps[i].y;
+        steps.push_front(reading);
+    }
+    if (gesture.taken) return;
+    uint8_t bytes[2];
+    const int count = KeyBytes(key, bytes);
+    TypeKeys(std::string(bytes, bytes + count));
+}
+
 void CarryOut(const ScriptStep& step) {
     switch (step.kind) {
     case ScriptStep::Keys:
-        for (const char c : step.text) PushKey(static_cast<uint8_t>(c));
-        keysTyped += static_cast<int>(step.text.size());
+        TypeKeys(step.text);
+        break;
+    case ScriptStep::KeyboardKey:
+        PressKey(step.key);
         break;
     case ScriptStep::Wait:
         Advance(step.milliseconds);
@@ -46,12 +74,18 @@ void CarryOut(const ScriptStep& step) {
     case ScriptStep::Mouse:
         lastX = step.x;
         lastY = step.y;
+        lastButtons = step.buttons;
         break;
     }
 }
 
-void CarryOutUntilMouse() {
+// Plays the lines up to the next mouse reading. For a look at the keys, a key pressed after
+// one already typed in this look comes when the game next asks: what it does depends on what
+// the game is doing then (typing a name, or reading the mouse again after it).
+void CarryOutUntilMouse(bool forKeys = false) {
+    const int before = keysTyped;
     while (!steps.empty() && steps.front().kind != ScriptStep::Mouse) {
+        if (forKeys && steps.front().kind == ScriptStep::KeyboardKey && keysTyped != before) return;
         const ScriptStep step = steps.front();
         steps.pop_front();
         CarryOut(step);
@@ -66,6 +100,9 @@ void HeadlessReset() {
     clockMilliseconds = startOfDay;
     lastX = 0;
     lastY = 0;
+    lastButtons = 0;
+    waitingForKey = false;
+    keyboardPlay = {};
     bandSteps = 0;
     failedShots = 0;
     keysTyped = 0;
@@ -106,13 +143,14 @@ void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
 void BackendPollKeys() {
     Advance(1);
     if (steps.empty()) closeRequested = true;
-    CarryOutUntilMouse();
+    CarryOutUntilMouse(true);
 }
 
 void BackendWaitKey() {
     Advance(1);
     const int before = keysTyped;
-    CarryOutUntilMouse();
+    waitingForKey = true;
+    CarryOutUntilMouse(true);
     // Nothing typed before the next reading: the script goes on, readings included, until a
     // key comes, as a player would move the mouse about before typing.
     while (keysTyped == before && !steps.empty()) {
@@ -121,6 +159,7 @@ void BackendWaitKey() {
         CarryOut(step);
     }
     if (keysTyped == before) closeRequested = true;
+    waitingForKey = false;
 }
 
 ClockReading BackendReadClock() {

@@ -46,6 +46,17 @@ ScriptStep MouseStep(int buttons, int x, int y) {
     return step;
 }
 
+// The keys of keyboard play by the names a script gives them.
+struct NamedKey {
+    const char* name;
+    PlayKey key;
+};
+constexpr NamedKey namedKeys[] = {
+    {"left", PlayKey::Left},   {"right", PlayKey::Right}, {"up", PlayKey::Up},
+    {"down", PlayKey::Down},   {"tab", PlayKey::Tab},     {"shift-tab", PlayKey::BackTab},
+    {"enter", PlayKey::Enter}, {"space", PlayKey::Space}, {"escape", PlayKey::Escape},
+};
+
 // Reads words[first..] as points on the screen, into x and y pairs.
 bool ReadPoints(const std::vector<std::string>& words, size_t first, size_t count, std::vector<int>& values) {
     for (size_t i = 0; i < count * 2; ++i) {
@@ -101,13 +112,24 @@ std::string ParseLine(const std::string& raw, std::deque<ScriptStep>& out) {
 
     if (command == "key") {
         if (arguments == 0) return "key needs at least one code";
-        ScriptStep step(ScriptStep::Keys);
+        // Codes go into the keyboard buffer as they are; a name is a key pressed on the
+        // keyboard, which keyboard play may take. Codes written together make one step.
         for (size_t i = 1; i < words.size(); ++i) {
+            const NamedKey* named = nullptr;
+            for (const NamedKey& candidate : namedKeys)
+                if (words[i] == candidate.name) named = &candidate;
+            if (named != nullptr) {
+                ScriptStep step(ScriptStep::KeyboardKey);
+                step.key = named->key;
+                out.push_back(step);
+                continue;
+            }
             int code = 0;
-            if (!ReadInteger(words[i], 0, 255, code)) return "key code '" + words[i] + "' is not 0..255";
-            step.text += static_cast<char>(code);
+            if (!ReadInteger(words[i], 0, 255, code))
+                return "key '" + words[i] + "' is neither a code 0..255 nor a key name";
+            if (i == 1 || out.back().kind != ScriptStep::Keys) out.push_back(ScriptStep(ScriptStep::Keys));
+            out.back().text += static_cast<char>(code);
         }
-        out.push_back(step);
     } else if (command == "move" || command == "release" || command == "click") {
         if (arguments != 2 || !ReadPoints(words, 1, 1, values))
             return command + " needs X 0..639 and Y 0..349";

@@ -5,16 +5,18 @@
 #include <deque>
 #include <string>
 
+#include "backends/shared/keyboard_play.h"
 #include "platform/platform.h"
 
 struct ScriptStep {
-    enum Kind { Keys, Wait, Shot, SetClock, Mouse };
+    enum Kind { Keys, Wait, Shot, SetClock, Mouse, KeyboardKey };
     explicit ScriptStep(Kind what) : kind(what) {}
     Kind kind;
     std::string text;  // the key bytes, or the file name of a shot
     int64_t milliseconds = 0;
     ClockReading clock = {};
     int16_t buttons = 0, x = 0, y = 0;
+    PlayKey key = PlayKey::Enter;  // a key of keyboard play, by name
 };
 
 // Appends the steps of a whole script, or nothing at all when a line is malformed; the

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "backends/shared/keyboard_play.h"
+
 // Opens SDL and the window if they are not open yet; every backend call starts here, so the
 // window is there for the text screen before graphics start.
 void EnsureWindow();
@@ -38,6 +40,10 @@ void MapWindowPosition(int windowX, int windowY, int16_t& x, int16_t& y);
 extern int16_t pointerScreenX, pointerScreenY;
 extern bool pointerInWindow;
 extern int16_t heldButtons;  // the buttons down now, bit 0 left, bit 1 right, bit 2 middle
+
+// A key of keyboard play: true when it became a gesture of the pointer (or was swallowed)
+// rather than a key for the keyboard buffer.
+bool PlayKeyPressed(PlayKey key, bool repeat);
 
 // Keys from the window into the game's keyboard buffer; keysArrived counts them.
 void HandleKeyDown(const SDL_KeyboardEvent& key);

@@ -7,6 +7,7 @@
 
 #include "backends/sdl/sdl_backend.h"
 #include "backends/shared/key_wait.h"
+#include "backends/shared/keyboard_play.h"
 #include "backends/shared/local_clock.h"
 #include "backends/shared/mouse_changes.h"
 #include "platform/backend.h"
@@ -14,6 +15,12 @@
 int16_t pointerScreenX = 0, pointerScreenY = 0;
 bool pointerInWindow = false;
 int16_t heldButtons = 0;
+// The mouse's own buttons; heldButtons adds the one the keys hold while they carry a piece.
+static int16_t mouseButtons = 0;
+// The keys moved the pointer last: it stays where they put it when the window changes.
+static bool pointerFromKeys = false;
+// The game waits for a key (a name for the best scores): the keys of keyboard play type.
+static bool waitingForKey = false;
 
 // How long an idle key poll on the graphics screen sleeps when no event comes. Any input
 // wakes the sleep at once, and nothing there is timed by a key poll: the play clock's status
@@ -57,7 +64,13 @@ static void PlacePointer(int windowX, int windowY) {
     MapWindowPosition(windowX, windowY, pointerScreenX, pointerScreenY);
 }
 
+// The mouse's place again, with the window as it is now; one the keys chose stays.
+static void PlacePointerAgain() {
+    if (!pointerFromKeys) PlacePointer(pointerWindowX, pointerWindowY);
+}
+
 static void PointerMoved(const SDL_MouseMotionEvent& motion) {
+    pointerFromKeys = false;
     int width = 0, height = 0;
     SDL_GetWindowSize(SDL_GetWindowFromID(motion.windowID), &width, &height);
     pointerInWindow = motion.x >= 0 && motion.y >= 0 && motion.x < width && motion.y < height;
@@ -71,7 +84,10 @@ static void ButtonChanged(const SDL_MouseButtonEvent& button) {
     if (button.button == SDL_BUTTON_RIGHT) bit = 2;
     if (button.button == SDL_BUTTON_MIDDLE) bit = 4;
     if (bit == 0) return;
-    heldButtons = static_cast<int16_t>(button.state == SDL_PRESSED ? heldButtons | bit : heldButtons & ~bit);
+    mouseButtons =
+        static_cast<int16_t>(button.state == SDL_PRESSED ? mouseButtons | bit : mouseButtons & ~bit);
+    heldButtons = static_cast<int16_t>(mouseButtons | KeyboardButtons(keyboardPlay));
+    pointerFromKeys = false;
     PlacePointer(button.x, button.y);
     NoteButtonChange(heldButtons, pointerScreenX, pointerScreenY, static_cast<double>(SDL_GetTicks64()));
 }
@@ -85,17 +101,17 @@ static void WindowChanged(const SDL_WindowEvent& event) {
         pointerInWindow = true;
         break;
     case SDL_WINDOWEVENT_LEAVE:
-        pointerInWindow = false;
+        pointerInWindow = pointerFromKeys;
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         WindowResized(event.data1, event.data2);
-        PlacePointer(pointerWindowX, pointerWindowY);
+        PlacePointerAgain();
         break;
     default:
         // Resized, exposed, moved to another display: draw again, and the pointer may now
         // lie over another screen pixel.
         InvalidatePicture();
-        PlacePointer(pointerWindowX, pointerWindowY);
+        PlacePointerAgain();
         break;
     }
 }
@@ -118,7 +134,7 @@ static void HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: {
         const bool square = event.key.keysym.scancode == SDL_SCANCODE_F11;
         HandleKeyDown(event.key);
-        if (square) PlacePointer(pointerWindowX, pointerWindowY);
+        if (square) PlacePointerAgain();
         break;
     }
     case SDL_TEXTINPUT:
@@ -171,6 +187,17 @@ static void Poll(bool news, bool waitForEvent) {
     }
 }
 
+bool PlayKeyPressed(PlayKey key, bool repeat) {
+    const PlayKeyGesture gesture = PressPlayKey(keyboardPlay, key, repeat, surfaceOpen && !waitingForKey,
+                                                false, pointerScreenX, pointerScreenY, heldButtons);
+    if (gesture.count == 0) return gesture.taken;
+    ApplyPointerSteps(gesture, mouseButtons, static_cast<double>(SDL_GetTicks64()), pointerScreenX,
+                      pointerScreenY, heldButtons);
+    pointerFromKeys = true;
+    pointerInWindow = true;  // the arrow shows where the keys are
+    return true;
+}
+
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
     EnsureWindow();
     // A key poll may have taken in a move or a click already: it is news all the same. While
@@ -190,6 +217,7 @@ void BackendPollKeys() {
 void BackendWaitKey() {
     EnsureWindow();
     const uint32_t before = KeysDelivered();
+    waitingForKey = true;
     TakeEvents();
     while (KeysDelivered() == before && !closeRequested) {
         PresentIfChanged();
@@ -201,12 +229,15 @@ void BackendWaitKey() {
         HandleEvent(event);
         TakeEvents();
     }
+    waitingForKey = false;
 }
 
 void BackendOpenSurface() {
     EnsureWindow();
     // Graphics start with a fresh mouse driver: nothing clicked before counts.
     ClearMouseChanges();
+    keyboardPlay = {};
+    heldButtons = mouseButtons;
     textFirstClockMs = textShownMs = -1;
     InvalidatePicture();
 }
@@ -215,7 +246,9 @@ void BackendCloseSurface() {
     DestroyWindow();
     ClearMouseChanges();
     textFirstClockMs = textShownMs = -1;
-    heldButtons = 0;
+    heldButtons = mouseButtons = 0;
+    keyboardPlay = {};
+    pointerFromKeys = false;
     pointerInWindow = false;
 }
 

@@ -1,7 +1,9 @@
 // Keys as the PC's keyboard gave them: characters through the system's text input, so any
 // layout types the right letter; keys without a character, and keys with Ctrl or Alt, as a PC
 // gave them (pc_keys.h). The window's own keys (Alt+Enter, F11, F12) are kept from the game,
-// and the system keeps Super and Alt+F4.
+// and the system keeps Super and Alt+F4. The keys of keyboard play (the arrows, Tab, Enter,
+// Space, Escape) become the pointer's gestures while the game reads the mouse.
+#include <optional>
 #include <string>
 
 #include "backends/sdl/sdl_backend.h"
@@ -57,6 +59,45 @@ static bool AltGrTyping(SDL_Keycode key) {
     return !OwnCharacter(event.text.text, key);
 }
 
+// The keys of keyboard play, alone or with Shift (which turns Tab back); the keypad's arrows
+// count while Num Lock is off. With Ctrl, Alt or the system key they keep their old path.
+static std::optional<PlayKey> PlayKeyOf(const SDL_Keysym& key) {
+    if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return std::nullopt;
+    const bool numLock = (key.mod & KMOD_NUM) != 0;
+    switch (key.scancode) {
+    case SDL_SCANCODE_LEFT:
+        return PlayKey::Left;
+    case SDL_SCANCODE_RIGHT:
+        return PlayKey::Right;
+    case SDL_SCANCODE_UP:
+        return PlayKey::Up;
+    case SDL_SCANCODE_DOWN:
+        return PlayKey::Down;
+    case SDL_SCANCODE_KP_4:
+        return numLock ? std::nullopt : std::optional(PlayKey::Left);
+    case SDL_SCANCODE_KP_6:
+        return numLock ? std::nullopt : std::optional(PlayKey::Right);
+    case SDL_SCANCODE_KP_8:
+        return numLock ? std::nullopt : std::optional(PlayKey::Up);
+    case SDL_SCANCODE_KP_2:
+        return numLock ? std::nullopt : std::optional(PlayKey::Down);
+    case SDL_SCANCODE_TAB:
+        return (key.mod & KMOD_SHIFT) != 0 ? PlayKey::BackTab : PlayKey::Tab;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return PlayKey::Enter;
+    case SDL_SCANCODE_SPACE:
+        return PlayKey::Space;
+    case SDL_SCANCODE_ESCAPE:
+        return PlayKey::Escape;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A Space taken by keyboard play comes again as text, which must not type it.
+static bool spaceTaken = false;
+
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
     const uint16_t held = key.keysym.mod;
@@ -79,6 +120,11 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
         if (!repeat) SaveScreenshot();
         return;
     }
+    spaceTaken = false;
+    if (const std::optional<PlayKey> play = PlayKeyOf(key.keysym); play && PlayKeyPressed(*play, repeat)) {
+        spaceTaken = *play == PlayKey::Space;
+        return;
+    }
     uint8_t scanCode = NamedScanCode(code, (held & KMOD_NUM) != 0);
     if (scanCode == 0 && key.keysym.sym < 128) {
         scanCode = LetterScanCode(static_cast<char32_t>(key.keysym.sym));
@@ -92,6 +138,8 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void HandleTextInput(const char* text) {
+    if (spaceTaken && text[0] == ' ') ++text;
+    spaceTaken = false;
     // With Super the key is the system's; with Ctrl or Alt alone it gave what it gives at its
     // press, not its character. With both, or Alt and another character, AltGr typed it.
     const SDL_Keymod held = SDL_GetModState();
