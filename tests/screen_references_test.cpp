@@ -1,0 +1,141 @@
+// Every screen the game draws, in each of its languages, played through the whole program and
+// compared pixel for pixel with a reviewed picture in tests/screens/LANGUAGE/. The French ones
+// were taken before the game had a second language, so they hold French as it always was.
+//
+// After a deliberate change of a screen, ZANTEL_WRITE_SCREENS=1 writes the new shots over the
+// references instead of comparing; look at each one before committing it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "backends/headless/headless.h"
+#include "frame/frame.h"
+#include "platform/platform.h"
+#include "png_reader.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LanguageCase {
+    const char* folder;  // under tests/screens/
+    const char* rulesFile;
+};
+
+const LanguageCase french = {"fr", "reglzant.dta"};
+
+// How many pages the rules viewer makes of a rules file: eleven lines a page.
+int RulesPages(const fs::path& file) {
+    const std::optional<std::vector<uint8_t>> text = ReadFileIfPresent(file.string(), 1 << 20);
+    int lines = 0;
+    for (const uint8_t c : text.value()) lines += c == '\r';
+    return (lines + 10) / 11;
+}
+
+// The whole tour: the notice, the title, the menu, a game with a piece placed, every page of
+// the rules, the pause, the end of the game, the name entry with a name half typed and the
+// best scores with it.
+std::string Tour(int rulesPages, std::vector<std::string>& shots) {
+    std::string script;
+    const auto shot = [&](const std::string& name) {
+        shots.push_back(name);
+        script += "shot " + name + ".png\n";
+    };
+    shot("notice");
+    script += "key 13\nmove 1 1\n";
+    shot("title");
+    script += "click 300 200\n";
+    shot("menu");
+    script += "click 80 9\ndrag 402 152 36 114\nwait 2.5\nmove 1 100\n";
+    shot("game");
+    script += "click 320 9\n";
+    for (int page = 1; page <= rulesPages; ++page) {
+        shot("rules-" + std::to_string(page));
+        if (page < rulesPages) script += "click 165 246\n";
+    }
+    script += "click 85 246\nclick 440 9\n";
+    shot("pause");
+    script += "click 440 9\nclick 80 9\n";
+    shot("game-over");
+    script += "click 300 200\ntext ANNA\nmove 1 1\n";
+    shot("name");
+    script += "key 13\n";
+    shot("scores");
+    script += "click 85 246\nclick 560 9\n";
+    return script;
+}
+
+// Ten low scores, so the game played on the tour enters the table.
+std::vector<uint8_t> LowScores() {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 10; ++i) {
+        const std::vector<uint8_t> slot = {3, 'B', 'O', 'B', 0, 0, 0, 0, 0, static_cast<uint8_t>(9 - i),
+                                           0, 0,   0};
+        bytes.insert(bytes.end(), slot.begin(), slot.end());
+    }
+    return bytes;
+}
+
+class ScreenReferences : public InFreshDirectory, public ::testing::WithParamInterface<LanguageCase> {
+protected:
+    void SetUp() override {
+        InFreshDirectory::SetUp();
+        HeadlessReset();
+    }
+    void TearDown() override {
+        HeadlessReset();
+        InFreshDirectory::TearDown();
+    }
+};
+
+TEST_P(ScreenReferences, EveryScreenLooksAsReviewed) {
+    const LanguageCase& language = GetParam();
+    // The shipped data, as the player sees it.
+    for (const char* name : {"zantel.vmx", language.rulesFile})
+        fs::copy_file(home / "data" / name, directory / name);
+    WriteBytes("scorzant.dta", LowScores());
+
+    std::vector<std::string> shots;
+    std::string error;
+    ASSERT_TRUE(HeadlessLoadScript(Tour(RulesPages(language.rulesFile), shots), error)) << error;
+    ASSERT_EQ(RunGame(), 0);
+    ASSERT_TRUE(HeadlessScriptUsedUp());
+
+    const fs::path references = fs::path(ZANTEL_SOURCE_DIR) / "tests" / "screens" / language.folder;
+    const bool rewrite = std::getenv("ZANTEL_WRITE_SCREENS") != nullptr;
+    if (rewrite) fs::create_directories(references);
+    for (const std::string& name : shots) {
+        SCOPED_TRACE(std::string(language.folder) + "/" + name + ".png");
+        const fs::path shot = directory / (name + ".png"), reference = references / (name + ".png");
+        if (rewrite) {
+            fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        PngImage taken, expected;
+        ASSERT_TRUE(ReadPng(shot.string(), taken, error)) << error;
+        ASSERT_TRUE(ReadPng(reference.string(), expected, error)) << error;
+        ASSERT_EQ(taken.pixels.size(), expected.pixels.size());
+        size_t differing = 0, first = 0;
+        for (size_t i = taken.pixels.size(); i-- > 0;)
+            if (taken.pixels[i] != expected.pixels[i]) ++differing, first = i;
+        if (differing == 0) continue;
+        // Kept beside the build for a look at what changed.
+        const fs::path kept = home / "screens-differing" / language.folder;
+        fs::create_directories(kept);
+        fs::copy_file(shot, kept / (name + ".png"), fs::copy_options::overwrite_existing);
+        ADD_FAILURE() << differing << " pixels differ, the first at (" << first % screenWidth << ", "
+                      << first / screenWidth << "); the shot is kept in " << kept.string();
+    }
+}
+
+std::string FolderName(const ::testing::TestParamInfo<LanguageCase>& language) {
+    return language.param.folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenReferences, ::testing::Values(french), FolderName);
+
+}  // namespace
