@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws Zantel's six pictures as 16-colour indexed PNG files in the game's palette.
+"""Draws Zantel's pictures as 16-colour indexed PNG files in the game's palette.
 
-    python3 assets/make_pictures.py        (writes title.png, rope1-3.png, win.png, lose.png)
+    python3 assets/make_pictures.py        (writes title.png, rope1-3.png, win.png, lose.png,
+                                            and title-en.png, lose-en.png in English)
 
 Only the standard library is used. The screen's pixels show about 1.37 times taller than
 wide, so shapes are laid out in "visual" units where one unit is one pixel wide and
@@ -255,6 +256,8 @@ def letter_strokes(letter, w, h, inset):
     if letter == 'G':
         return [rounded(ellipse(mx, my, (r - l) / 2, (b - t) / 2, 320, 0, 64) + [(mx + inset * 0.3, my)],
                         corner * 0.5)]
+    if letter == ' ':
+        return []
     if letter == '!':
         return [[(mx, t), (mx, b - inset * 3.2)], [(mx, b - inset * 0.9), (mx, b - inset * 0.8)]]
     raise ValueError(letter)
@@ -283,10 +286,13 @@ GLYPHS = {
     'C': ".###. #...# #.... #.... #.... #...# .###.",
     'D': "####. #...# #...# #...# #...# #...# ####.",
     'E': "##### #.... #.... ####. #.... #.... #####",
+    'F': "##### #.... #.... ####. #.... #.... #....",
+    'G': ".###. #...# #.... #.### #...# #...# .###.",
     'H': "#...# #...# #...# ##### #...# #...# #...#",
     'I': ".###. ..#.. ..#.. ..#.. ..#.. ..#.. .###.",
     'J': "..### ...#. ...#. ...#. #..#. #..#. .##..",
     'L': "#.... #.... #.... #.... #.... #.... #####",
+    'M': "#...# ##.## #.#.# #.#.# #...# #...# #...#",
     'N': "#...# ##..# #.#.# #..## #...# #...# #...#",
     'O': ".###. #...# #...# #...# #...# #...# .###.",
     'P': "####. #...# #...# ####. #.... #.... #....",
@@ -328,14 +334,13 @@ def rope_frame(canvas, inset, radius, style, corner):
     draw_rope(canvas, rounded(points, corner, closed=True), radius, style, flat_ends=False)
 
 
-def title():
+def title(tagline):
     canvas = Canvas(590, 180)
     rope_frame(canvas, 11, 6, twisted([BROWN, BROWN], 20, groove=10), 22)
     braid = twisted([BLUE, RED, GREEN], 46)
     width, gap = 74, 15
     left = (canvas.width - 6 * width - 5 * gap) / 2
     draw_word(canvas, 'ZANTEL', left, 33, width, 138, gap, 10.5, braid, shadow=(5, 5, 13), whipping=(6, GREY))
-    tagline = 'UN JEU DE CORDES ET DE PATIENCE'
     draw_text(canvas, (canvas.width - text_width(tagline, 2)) // 2, 141, tagline, 12, shadow=10)
     return canvas
 
@@ -452,24 +457,27 @@ def snapped_rope(canvas, cx, cy, rx, ry, start, end, shades):
         draw_rope(canvas, [base, tip], 1.0, lambda *_, c=shades[colour]: c, outline=0.5)
 
 
-def lose():
+def lose(word):
     canvas = Canvas(176, 86)
     centre = canvas.width / 2
     snapped_rope(canvas, 6, 104, 69, 36, 270, 343, RED)
     snapped_rope(canvas, canvas.width - 6, 104, 69, 36, 270, 197, BLUE)
     result_frame(canvas)  # over the ropes, which seem to come from behind it
     width, gap = 18, 3
-    left = centre - (7 * width + 6 * gap) / 2
-    draw_word(canvas, 'DOMMAGE', left, 14, width, 44, gap, 3.6, smooth(GREY), shadow=(2, 2, 13))
+    left = centre - (len(word) * width + (len(word) - 1) * gap) / 2
+    draw_word(canvas, word, left, 14, width, 44, gap, 3.6, smooth(GREY), shadow=(2, 2, 13))
     return canvas
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    title().save(os.path.join(here, 'title.png'))
+    title('UN JEU DE CORDES ET DE PATIENCE').save(os.path.join(here, 'title.png'))
     for colour in (1, 2, 3):
         rope_end(colour).save(os.path.join(here, 'rope%d.png' % colour))
     win().save(os.path.join(here, 'win.png'))
-    lose().save(os.path.join(here, 'lose.png'))
+    lose('DOMMAGE').save(os.path.join(here, 'lose.png'))
+    # The two pictures that carry words, in English.
+    title('A GAME OF ROPES AND PATIENCE').save(os.path.join(here, 'title-en.png'))
+    lose('TOO BAD').save(os.path.join(here, 'lose-en.png'))
 
 
 if __name__ == '__main__':

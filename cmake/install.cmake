@@ -14,7 +14,7 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(ZANTEL_DATA_FILES zantel.vmx reglzant.dta)
+set(ZANTEL_DATA_FILES zantel.vmx reglzant.dta rulezant.dta)
 # The metadata's own name for the game, and the day this version was made (for the metadata's
 # release and the manual pages), changed with the version.
 set(ZANTEL_APP_ID io.github.zantel.Zantel)

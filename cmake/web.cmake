@@ -35,7 +35,8 @@ set(ZANTEL_SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css
   ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
 file(GLOB WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
-set(WEB_DATA_FILES ${ZANTEL_NATIVE_BUILD}/data/zantel.vmx ${ZANTEL_NATIVE_BUILD}/data/reglzant.dta)
+set(WEB_DATA_FILES ${ZANTEL_NATIVE_BUILD}/data/zantel.vmx ${ZANTEL_NATIVE_BUILD}/data/reglzant.dta
+  ${ZANTEL_NATIVE_BUILD}/data/rulezant.dta)
 # Every file of the site by its path in it, for the service worker.
 set(WEB_SITE_FILES page.js regles.html zantel.js zantel.wasm)
 foreach(file ${WEB_PAGE_FILES} ${WEB_DATA_FILES})

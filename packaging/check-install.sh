@@ -157,7 +157,7 @@ fi
 # ---- The layout ----------------------------------------------------------------------
 check "the launcher is an executable bin/zantel" [ -x "$launcher" ]
 check "the game is in libexec/zantel/" [ -x "$binary" ]
-for name in zantel.vmx reglzant.dta; do
+for name in zantel.vmx reglzant.dta rulezant.dta; do
     check "share/zantel/$name is the built one" same "$build/data/$name" "$shared/$name"
 done
 check "the desktop entry is installed" [ -f "$prefix/share/applications/zantel.desktop" ]
@@ -212,11 +212,11 @@ ran_in() { [ "$(head -n 1 "$report")" = "$(cd -- "$1" && pwd -P)" ]; }
 # First run: the default directory is made and filled. The shipped files are dated in the
 # past, as those of a package built long before it is played.
 playerdir="$home/.local/share/zantel"
-touch -d '2020-01-01 00:00' -- "$shared/zantel.vmx" "$shared/reglzant.dta"
+touch -d '2020-01-01 00:00' -- "$shared/zantel.vmx" "$shared/reglzant.dta" "$shared/rulezant.dta"
 check "a first run succeeds" run "$home" -
 check "the game runs in ~/.local/share/zantel" ran_in "$playerdir"
 check "the game gets no arguments" [ "$(sed -n 2p "$report")" = 0 ]
-for name in zantel.vmx reglzant.dta; do
+for name in zantel.vmx reglzant.dta rulezant.dta; do
     check "$name is copied on the first run" same "$shared/$name" "$playerdir/$name"
 done
 
@@ -245,7 +245,7 @@ elsewhere="$scratch/ailleurs"
 mkdir -p -- "$elsewhere/dir"
 printf 'not the rules' >"$elsewhere/file"
 for kind in directory empty-directory file-link directory-link dangling-link fifo; do
-    for name in zantel.vmx reglzant.dta; do
+    for name in zantel.vmx reglzant.dta rulezant.dta; do
         copy=$playerdir/$name
         rm -rf -- "$copy"
         case $kind in
@@ -258,7 +258,7 @@ for kind in directory empty-directory file-link directory-link dangling-link fif
         esac
     done
     check "a run with a $kind in place of the copies succeeds" run "$home" -
-    for name in zantel.vmx reglzant.dta; do
+    for name in zantel.vmx reglzant.dta rulezant.dta; do
         check "... $name is a copy again" is_copy "$shared/$name" "$playerdir/$name"
     done
 done
@@ -308,10 +308,11 @@ check "the link's run uses the same directory" ran_in "$playerdir"
 
 # The options reach the game; --help, --version and anything else the game will refuse are
 # answered without the player's directory.
-check "a run with the start options succeeds" run "$home" - 0 --fullscreen --square-pixels
+check "a run with the start options succeeds" run "$home" - 0 --fullscreen --square-pixels --lang en --lang=fr
 check "... in the player's directory" ran_in "$playerdir"
-check "... and the game gets them" [ "$(sed -n '2,4p' "$report" | tr '\n' ' ')" = "2 --fullscreen --square-pixels " ]
-for arguments in --version --help "--fullscreen --bogus" scores.dta; do
+check "... and the game gets them" \
+    [ "$(sed -n '2,7p' "$report" | tr '\n' ' ')" = "5 --fullscreen --square-pixels --lang en --lang=fr " ]
+for arguments in --version --help "--fullscreen --bogus" scores.dta "--lang de" "--lang=" "--square-pixels --lang"; do
     # shellcheck disable=SC2086 # one word per argument
     check "a run with $arguments succeeds" run "$scratch/new home" - 0 $arguments
     check "... the game gets the arguments" [ "$(sed -n 3p "$report")" = "${arguments%% *}" ]

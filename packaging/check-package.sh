@@ -78,6 +78,7 @@ for entry in \
     "-rwxr-xr-x /usr/lib/games/zantel/zantel" \
     "-rw-r--r-- /usr/share/games/zantel/zantel.vmx" \
     "-rw-r--r-- /usr/share/games/zantel/reglzant.dta" \
+    "-rw-r--r-- /usr/share/games/zantel/rulezant.dta" \
     "-rw-r--r-- /usr/share/applications/zantel.desktop" \
     "-rw-r--r-- /usr/share/icons/hicolor/64x64/apps/zantel.png" \
     "-rw-r--r-- /usr/share/icons/hicolor/256x256/apps/zantel.png" \

@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const shippedNames[6] = {"title", "rope1", "rope2", "rope3", "win", "lose"};
+// The six pictures every game reads, then the two that the English game reads in their place.
+const char* const shippedNames[8] = {"title", "rope1", "rope2",    "rope3",
+                                     "win",   "lose",  "title-en", "lose-en"};
 
 fs::path Shipped(const std::string& name) { return fs::path(ZANTEL_SOURCE_DIR) / "assets" / (name + ".png"); }
 
@@ -117,6 +119,17 @@ TEST_F(VmxTool, PackThenUnpackGivesBackEveryShippedPicture) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     EXPECT_EQ(bytes(directory / "again.vmx"), bytes(directory / "zantel.vmx"));
+
+    // Without the English pictures: the same six blocks, and nothing more unpacked.
+    unpacked.resize(6);
+    ASSERT_EQ(Pack(directory / "six.vmx", unpacked), 0);
+    EXPECT_EQ(bytes(directory / "six.vmx"),
+              bytes(directory / "zantel.vmx").substr(0, bytes(directory / "six.vmx").size()));
+    ASSERT_EQ(Vmx({"unpack", (directory / "six.vmx").string(), (directory / "six").string()}), 0);
+    EXPECT_EQ(Listing(directory / "six"), "lose.png rope1.png rope2.png rope3.png title.png win.png");
+    // Seven pictures are neither.
+    unpacked.push_back(Shipped("title-en"));
+    EXPECT_EQ(Pack(directory / "seven.vmx", unpacked), 2);
 }
 
 TEST_F(VmxTool, TheGameShowsThePackedTitleAndRopeEndsAsDrawn) {

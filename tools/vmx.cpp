@@ -1,9 +1,11 @@
 // zantel-vmx: makes the game's data files from their sources.
 //   zantel-vmx pack OUT.vmx TITLE.png ROPE1.png ROPE2.png ROPE3.png WIN.png LOSE.png
-//   zantel-vmx unpack IN.vmx OUTDIR          (writes the six pictures back as PNG files)
+//                   [TITLE-EN.png LOSE-EN.png]
+//   zantel-vmx unpack IN.vmx OUTDIR          (writes the pictures back as PNG files)
 //   zantel-vmx rules IN.txt OUT.dta          (UTF-8 text to code page 437 with CR LF)
 // The PNG files are 16-colour indexed pictures in the game's own palette; a picture file
-// holds six blocks of a 16-bit length and a planar picture.
+// holds six blocks of a 16-bit length and a planar picture, and may hold two more after them:
+// the title and the lost game's picture in English, which only the English game reads.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,10 +29,11 @@ struct PictureRole {
 
 // Larger pictures would not show whole where the game puts them: the title at (25, 140),
 // a rope end above its 40-pixel column in rows 36 to 59, a result at (460, 260).
-const PictureRole roles[6] = {
-    {"title", 615, 210}, {"rope1", 40, 24}, {"rope2", 40, 24},
-    {"rope3", 40, 24},   {"win", 180, 90},  {"lose", 180, 90},
+const PictureRole roles[8] = {
+    {"title", 615, 210}, {"rope1", 40, 24}, {"rope2", 40, 24},      {"rope3", 40, 24},
+    {"win", 180, 90},    {"lose", 180, 90}, {"title-en", 615, 210}, {"lose-en", 180, 90},
 };
+constexpr int frenchRoles = 6;
 
 constexpr size_t maxPictureBytes = 65535;
 constexpr size_t rulesLineLength = 56;  // characters that fit inside the rules panel
@@ -106,9 +109,9 @@ std::string CheckPicture(const PngImage& image, const PictureRole& role) {
     return "";
 }
 
-int Pack(const std::string& output, char** inputs) {
+int Pack(const std::string& output, char** inputs, int count) {
     std::vector<uint8_t> file;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < count; ++i) {
         PngImage image;
         std::string error;
         if (!ReadPng(inputs[i], image, error)) return Fail(std::string(inputs[i]) + ": " + error);
@@ -138,6 +141,8 @@ int Unpack(const std::string& input, const std::string& directory) {
     for (int i = 0; i < 16; ++i) colours[i] = PaletteToRgb(gamePalette[i]);
     size_t at = 0;
     for (const PictureRole& role : roles) {
+        // The English pictures are there or not at all.
+        if (&role == &roles[frenchRoles] && at == file.size()) break;
         if (file.size() - at < 2) return Fail(input + ": ends before the " + role.name + " picture");
         const size_t length = file[at] | file[at + 1] << 8;
         at += 2;
@@ -208,11 +213,12 @@ int Rules(const std::string& input, const std::string& output) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "pack" && argc == 9) return Pack(argv[2], argv + 3);
+    if (mode == "pack" && (argc == 9 || argc == 11)) return Pack(argv[2], argv + 3, argc - 3);
     if (mode == "unpack" && argc == 4) return Unpack(argv[2], argv[3]);
     if (mode == "rules" && argc == 4) return Rules(argv[2], argv[3]);
     std::fprintf(stderr,
                  "usage: zantel-vmx pack OUT.vmx TITLE.png ROPE1.png ROPE2.png ROPE3.png WIN.png LOSE.png\n"
+                 "                       [TITLE-EN.png LOSE-EN.png]\n"
                  "       zantel-vmx unpack IN.vmx OUTDIR\n"
                  "       zantel-vmx rules IN.txt OUT.dta\n");
     return 2;

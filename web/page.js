@@ -8,7 +8,7 @@
   const screenWidth = 640;
   const screenHeight = 350;
   const storedFile = 'scorzant.dta';
-  const dataFiles = ['zantel.vmx', 'reglzant.dta'];
+  const dataFiles = ['zantel.vmx', 'reglzant.dta', 'rulezant.dta'];
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');

@@ -82,7 +82,7 @@ const nameRect = [384, 187, 616, 263];
 
 function runReplay(dir, script) {
   fs.mkdirSync(dir, { recursive: true });
-  for (const file of ['zantel.vmx', 'reglzant.dta']) fs.copyFileSync(path.join(data, file), path.join(dir, file));
+  for (const file of ['zantel.vmx', 'reglzant.dta', 'rulezant.dta']) fs.copyFileSync(path.join(data, file), path.join(dir, file));
   fs.writeFileSync(path.join(dir, 'session.txt'), script);
   try {
     execFileSync(replay, ['session.txt'], { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });

@@ -43,4 +43,4 @@ step() { echo "ok: $*"; }
 
 : "${data:?the test sets data to the data directory first}"
 mkdir -p "$work/game" "$work/reference"
-for dir in "$work/game" "$work/reference"; do cp -- "$data/zantel.vmx" "$data/reglzant.dta" "$dir/"; done
+for dir in "$work/game" "$work/reference"; do cp -- "$data/zantel.vmx" "$data/reglzant.dta" "$data/rulezant.dta" "$dir/"; done
