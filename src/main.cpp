@@ -30,7 +30,10 @@ static void EndOnHangUpAsOnTermination() {
 
 int main(int argumentCount, char** arguments) {
     const CommandLine line = ParseCommandLine(argumentCount, arguments);
-    const bool french = FrenchLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    const bool frenchLocale =
+        FrenchLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    // The help and the messages speak the language asked for on the line, else the locale's.
+    const bool french = ChooseLanguage(line.language, std::nullopt, frenchLocale) == Language::French;
     switch (line.action) {
     case CommandLineAction::Help:
         std::fputs(HelpText(french).c_str(), stdout);
@@ -39,12 +42,13 @@ int main(int argumentCount, char** arguments) {
         std::fputs("zantel " ZANTEL_VERSION "\n", stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     case CommandLineAction::Mistake:
-        std::fputs(MistakeText(line.mistake, line.mistakeIsOption, french).c_str(), stderr);
+        std::fputs(MistakeText(line, french).c_str(), stderr);
         return 2;
     case CommandLineAction::Play:
         break;
     }
     EndOnHangUpAsOnTermination();
     LoadWindowSettings(line.fullScreen, line.squarePixels);
+    gameLanguage = ChooseLanguage(line.language, windowSettings.language, frenchLocale);
     return RunGame();
 }

@@ -17,6 +17,7 @@ struct LineCase {
     std::vector<const char*> arguments;
     CommandLineAction action;
     bool fullScreen, squarePixels;
+    const char* language;  // "" when none was asked for
     std::string mistake;
     bool option = false;  // the mistake is an unknown option, not an argument
 };
@@ -24,30 +25,46 @@ struct LineCase {
 TEST(CommandLineTest, EachLineAsksForWhatItSays) {
     using enum CommandLineAction;
     const LineCase cases[] = {
-        {{}, Play, false, false, ""},
-        {{"--fullscreen"}, Play, true, false, ""},
-        {{"--square-pixels"}, Play, false, true, ""},
-        {{"--square-pixels", "--fullscreen", "--fullscreen"}, Play, true, true, ""},
-        {{"--help"}, Help, false, false, ""},
-        {{"-h"}, Help, false, false, ""},
-        {{"--version"}, Version, false, false, ""},
-        {{"--version", "--help"}, Help, false, false, ""},
-        {{"--fullscreen", "--version"}, Version, true, false, ""},
+        {{}, Play, false, false, "", ""},
+        {{"--fullscreen"}, Play, true, false, "", ""},
+        {{"--square-pixels"}, Play, false, true, "", ""},
+        {{"--square-pixels", "--fullscreen", "--fullscreen"}, Play, true, true, "", ""},
+        {{"--help"}, Help, false, false, "", ""},
+        {{"-h"}, Help, false, false, "", ""},
+        {{"--version"}, Version, false, false, "", ""},
+        {{"--version", "--help"}, Help, false, false, "", ""},
+        {{"--fullscreen", "--version"}, Version, true, false, "", ""},
+        // The language, as a separate word or after "="; the last one given wins.
+        {{"--lang", "en"}, Play, false, false, "en", ""},
+        {{"--lang=fr"}, Play, false, false, "fr", ""},
+        {{"--lang", "fr", "--fullscreen", "--lang=en"}, Play, true, false, "en", ""},
+        {{"--lang", "en", "--help"}, Help, false, false, "en", ""},
+        // A language it does not know, or none, is a mistake; the word after --lang is taken
+        // as its language even when it looks like an option.
+        {{"--lang", "de"}, Mistake, false, false, "", "de"},
+        {{"--lang", "EN"}, Mistake, false, false, "", "EN"},
+        {{"--lang", "en_GB"}, Mistake, false, false, "", "en_GB"},
+        {{"--lang"}, Mistake, false, false, "", "\"\""},
+        {{"--lang="}, Mistake, false, false, "", "\"\""},
+        {{"--lang", "--fullscreen"}, Mistake, false, false, "", "--fullscreen"},
+        {{"--lang", "en", "--lang", "xx", "--bogus"}, Mistake, false, false, "en", "xx"},
+        {{"--language=en"}, Mistake, false, false, "", "--language=en", true},
         // Anything not understood stops the program, even beside --help: the player mistyped.
-        {{"--bogus"}, Mistake, false, false, "--bogus", true},
-        {{"--help", "--bogus", "--other"}, Mistake, false, false, "--bogus", true},
-        {{"-f"}, Mistake, false, false, "-f", true},
-        {{"--full"}, Mistake, false, false, "--full", true},
-        {{"--fullscreen=yes"}, Mistake, false, false, "--fullscreen=yes", true},
-        {{"--FULLSCREEN"}, Mistake, false, false, "--FULLSCREEN", true},
-        {{"scores.dta"}, Mistake, false, false, "scores.dta"},
-        {{"-"}, Mistake, false, false, "-"},
-        {{""}, Mistake, false, false, "\"\""},
+        {{"--bogus"}, Mistake, false, false, "", "--bogus", true},
+        {{"--help", "--bogus", "--other"}, Mistake, false, false, "", "--bogus", true},
+        {{"-f"}, Mistake, false, false, "", "-f", true},
+        {{"--full"}, Mistake, false, false, "", "--full", true},
+        {{"--fullscreen=yes"}, Mistake, false, false, "", "--fullscreen=yes", true},
+        {{"--FULLSCREEN"}, Mistake, false, false, "", "--FULLSCREEN", true},
+        {{"scores.dta"}, Mistake, false, false, "", "scores.dta"},
+        {{"-"}, Mistake, false, false, "", "-"},
+        {{""}, Mistake, false, false, "", "\"\""},
         // After "--" nothing is an option, and the game takes no other arguments.
-        {{"--"}, Play, false, false, ""},
-        {{"--fullscreen", "--", "--help"}, Mistake, true, false, "--help", false},
-        {{"--", "--"}, Mistake, false, false, "--", false},
-        {{"--bogus", "--", "x"}, Mistake, false, false, "--bogus", true},
+        {{"--"}, Play, false, false, "", ""},
+        {{"--fullscreen", "--", "--help"}, Mistake, true, false, "", "--help", false},
+        {{"--", "--"}, Mistake, false, false, "", "--", false},
+        {{"--bogus", "--", "x"}, Mistake, false, false, "", "--bogus", true},
+        {{"--", "--lang=en"}, Mistake, false, false, "", "--lang=en", false},
     };
     for (const LineCase& test : cases) {
         std::string shown;
@@ -57,9 +74,29 @@ TEST(CommandLineTest, EachLineAsksForWhatItSays) {
         EXPECT_EQ(line.action, test.action);
         EXPECT_EQ(line.fullScreen, test.fullScreen);
         EXPECT_EQ(line.squarePixels, test.squarePixels);
+        EXPECT_EQ(line.language ? LanguageName(*line.language) : "", std::string(test.language));
         EXPECT_EQ(line.mistake, test.mistake);
         EXPECT_EQ(line.mistakeIsOption, test.option);
     }
+}
+
+TEST(CommandLineTest, TheLineWinsOverTheSettingsFileAndTheFileOverTheLocale) {
+    using enum Language;
+    const struct {
+        std::optional<Language> line, file;
+        bool frenchLocale;
+        Language chosen;
+    } cases[] = {
+        {std::nullopt, std::nullopt, true, French}, {std::nullopt, std::nullopt, false, English},
+        {std::nullopt, English, true, English},     {std::nullopt, French, false, French},
+        {English, French, true, English},           {French, English, false, French},
+        {French, std::nullopt, false, French},      {English, std::nullopt, true, English},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(ChooseLanguage(test.line, test.file, test.frenchLocale), test.chosen)
+            << (test.line ? LanguageName(*test.line) : "-") << " / "
+            << (test.file ? LanguageName(*test.file) : "-") << " / "
+            << (test.frenchLocale ? "fr locale" : "other locale");
 }
 
 TEST(CommandLineTest, LanguageFollowsTheLocaleVariablesInOrder) {
@@ -89,31 +126,38 @@ TEST(CommandLineTest, LanguageFollowsTheLocaleVariablesInOrder) {
 TEST(CommandLineTest, HelpNamesEveryOptionInBothLanguages) {
     for (const bool french : {false, true}) {
         const std::string help = HelpText(french);
-        for (const char* option :
-             {"--fullscreen", "--square-pixels", "--help", "-h,", "--version", "zantel.conf"})
+        for (const char* option : {"--fullscreen", "--square-pixels", "--lang", "--help", "-h,", "--version",
+                                   "zantel.conf", "lang=en"})
             EXPECT_NE(help.find(option), std::string::npos) << option << " missing from:\n" << help;
     }
     // ... and every option the help names is one the program takes.
-    for (const char* option : {"--fullscreen", "--square-pixels", "-h", "--help", "--version"})
+    for (const char* option : {"--fullscreen", "--square-pixels", "-h", "--help", "--version", "--lang=en"})
         EXPECT_NE(Parse({option}).action, CommandLineAction::Mistake) << option;
     EXPECT_NE(HelpText(true), HelpText(false));
 }
 
 TEST(CommandLineTest, MessagesNameTheArgumentAndPointToHelp) {
     const struct {
-        std::string mistake;
-        bool option, french;
+        std::vector<const char*> arguments;
+        bool french;
         std::string expected;
     } cases[] = {
-        {"--bogus", true, false, "zantel: unknown option: --bogus\nTry 'zantel --help'.\n"},
-        {"--bogus", true, true, "zantel: option inconnue : --bogus\nEssayez « zantel --help ».\n"},
-        {"scores.dta", false, false, "zantel: unexpected argument: scores.dta\nTry 'zantel --help'.\n"},
-        {"-", false, true, "zantel: argument inattendu : -\nEssayez « zantel --help ».\n"},
+        {{"--bogus"}, false, "zantel: unknown option: --bogus\nTry 'zantel --help'.\n"},
+        {{"--bogus"}, true, "zantel: option inconnue : --bogus\nEssayez « zantel --help ».\n"},
+        {{"scores.dta"}, false, "zantel: unexpected argument: scores.dta\nTry 'zantel --help'.\n"},
+        {{"-"}, true, "zantel: argument inattendu : -\nEssayez « zantel --help ».\n"},
         // After "--", as in "zantel -- --help".
-        {"--help", false, false, "zantel: unexpected argument: --help\nTry 'zantel --help'.\n"},
+        {{"--", "--help"}, false, "zantel: unexpected argument: --help\nTry 'zantel --help'.\n"},
+        {{"--lang", "de"},
+         false,
+         "zantel: unknown language for --lang (en or fr): de\nTry 'zantel --help'.\n"},
+        {{"--lang="},
+         true,
+         "zantel: langue inconnue pour --lang (en ou fr) : \"\"\nEssayez « zantel --help ».\n"},
+        // After "--" it is no --lang option at all, so no language is blamed.
+        {{"--", "--lang=de"}, false, "zantel: unexpected argument: --lang=de\nTry 'zantel --help'.\n"},
     };
-    for (const auto& test : cases)
-        EXPECT_EQ(MistakeText(test.mistake, test.option, test.french), test.expected) << test.mistake;
+    for (const auto& test : cases) EXPECT_EQ(MistakeText(Parse(test.arguments), test.french), test.expected);
 }
 
 }  // namespace

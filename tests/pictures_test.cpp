@@ -1,5 +1,5 @@
 // Reading the picture file: six blocks of a length and a planar picture, checked whole
-// before anything is drawn.
+// before anything is drawn, and the two English pictures that may follow them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,6 +114,43 @@ TEST_F(PictureFile, SixBlocksOfTheLargestSizeLoadWhole) {
     Write(file);
     LoadPictures();
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(pictures[i], largest) << "picture " << i;
+}
+
+TEST_F(PictureFile, TheEnglishGameTakesItsTitleAndLostGameFromTwoBlocksAfterTheSixWhenWhole) {
+    // The English pictures are all white, the others (x + y) mod 16: black at their corner.
+    const Bytes englishTitle = PlanarPicture(12, 4, [](int, int) { return 15; });
+    const Bytes englishLose = PlanarPicture(6, 3, [](int, int) { return 15; });
+    const Bytes both = PictureFileOf({englishTitle, englishLose});
+    Bytes cutShort = both;
+    cutShort.pop_back();
+    const struct {
+        const char* what;
+        Language language;
+        Bytes tail;
+        bool english;
+    } cases[] = {
+        {"both English pictures", Language::English, both, true},
+        {"... which the French game never reads", Language::French, both, false},
+        {"none", Language::English, {}, false},
+        {"the title alone", Language::English, PictureFileOf({englishTitle}), false},
+        {"the second cut short", Language::English, cutShort, false},
+        {"bytes that make no block", Language::English, {0xFF, 0xFF, 0x12}, false},
+    };
+    const std::vector<Bytes> six = SixPictures();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        Bytes file = GoodFile();
+        file.insert(file.end(), test.tail.begin(), test.tail.end());
+        Write(file);
+        SetFillColour(0);
+        FillBar(0, 0, 639, 349);
+        gameLanguage = test.language;
+        LoadPictures();
+        gameLanguage = Language::French;
+        EXPECT_EQ(surfacePixels[140][25], test.english ? 15 : 0);
+        EXPECT_EQ(pictures[5], test.english ? englishLose : six[5]);
+        for (int i = 1; i <= 4; ++i) EXPECT_EQ(pictures[i], six[i]) << "picture " << i;
+    }
 }
 
 TEST_F(PictureFile, MissingFileStopsNamingIt) {

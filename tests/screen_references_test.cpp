@@ -2,8 +2,9 @@
 // compared pixel for pixel with a reviewed picture in tests/screens/LANGUAGE/. The French ones
 // were taken before the game had a second language, so they hold French as it always was.
 //
-// After a deliberate change of a screen, ZANTEL_WRITE_SCREENS=1 writes the new shots over the
-// references instead of comparing; look at each one before committing it.
+// After a deliberate change of a screen, ZANTEL_WRITE_SCREENS=1 (or =fr, =en for one language)
+// writes the new shots over the references instead of comparing; look at each one before
+// committing it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,11 +23,13 @@ namespace fs = std::filesystem;
 namespace {
 
 struct LanguageCase {
+    Language language;
     const char* folder;  // under tests/screens/
     const char* rulesFile;
 };
 
-const LanguageCase french = {"fr", "reglzant.dta"};
+const LanguageCase french = {Language::French, "fr", "reglzant.dta"},
+                   english = {Language::English, "en", "rulezant.dta"};
 
 // How many pages the rules viewer makes of a rules file: eleven lines a page.
 int RulesPages(const fs::path& file) {
@@ -36,9 +39,9 @@ int RulesPages(const fs::path& file) {
     return (lines + 10) / 11;
 }
 
-// The whole tour: the notice, the title, the menu, a game with a piece placed, every page of
-// the rules, the pause, the end of the game, the name entry with a name half typed and the
-// best scores with it.
+// The whole tour: the notice, the title, the menu; a game of one piece that does not enter the
+// best scores; a game with two pieces placed, every page of the rules, the pause, the end of
+// the game, the name entry with a name half typed and the best scores with it.
 std::string Tour(int rulesPages, std::vector<std::string>& shots) {
     std::string script;
     const auto shot = [&](const std::string& name) {
@@ -50,7 +53,11 @@ std::string Tour(int rulesPages, std::vector<std::string>& shots) {
     shot("title");
     script += "click 300 200\n";
     shot("menu");
-    script += "click 80 9\ndrag 402 152 36 114\nwait 2.5\nmove 1 100\n";
+    script += "click 80 9\ndrag 402 152 36 114\nclick 80 9\n";
+    shot("game-over-lost");
+    script +=
+        "click 300 200\nclick 85 246\nclick 80 9\ndrag 402 152 36 114\ndrag 402 152 36 166\n"
+        "wait 2.5\nmove 1 100\n";
     shot("game");
     script += "click 320 9\n";
     for (int page = 1; page <= rulesPages; ++page) {
@@ -69,12 +76,12 @@ std::string Tour(int rulesPages, std::vector<std::string>& shots) {
     return script;
 }
 
-// Ten low scores, so the game played on the tour enters the table.
-std::vector<uint8_t> LowScores() {
+// Ten scores from 100 down to 10: one piece (10 points) does not enter the table, two do.
+std::vector<uint8_t> ScoresToBeat() {
     std::vector<uint8_t> bytes;
     for (int i = 0; i < 10; ++i) {
-        const std::vector<uint8_t> slot = {3, 'B', 'O', 'B', 0, 0, 0, 0, 0, static_cast<uint8_t>(9 - i),
-                                           0, 0,   0};
+        const std::vector<uint8_t> slot = {
+            3, 'B', 'O', 'B', 0, 0, 0, 0, 0, static_cast<uint8_t>(100 - 10 * i), 0, 0, 0};
         bytes.insert(bytes.end(), slot.begin(), slot.end());
     }
     return bytes;
@@ -85,8 +92,11 @@ protected:
     void SetUp() override {
         InFreshDirectory::SetUp();
         HeadlessReset();
+        // The notice is shot from the text screen, which shows only while graphics are off.
+        if (surfaceOpen) CloseSurface();
     }
     void TearDown() override {
+        gameLanguage = Language::French;
         HeadlessReset();
         InFreshDirectory::TearDown();
     }
@@ -97,7 +107,8 @@ TEST_P(ScreenReferences, EveryScreenLooksAsReviewed) {
     // The shipped data, as the player sees it.
     for (const char* name : {"zantel.vmx", language.rulesFile})
         fs::copy_file(home / "data" / name, directory / name);
-    WriteBytes("scorzant.dta", LowScores());
+    WriteBytes("scorzant.dta", ScoresToBeat());
+    gameLanguage = language.language;
 
     std::vector<std::string> shots;
     std::string error;
@@ -106,7 +117,9 @@ TEST_P(ScreenReferences, EveryScreenLooksAsReviewed) {
     ASSERT_TRUE(HeadlessScriptUsedUp());
 
     const fs::path references = fs::path(ZANTEL_SOURCE_DIR) / "tests" / "screens" / language.folder;
-    const bool rewrite = std::getenv("ZANTEL_WRITE_SCREENS") != nullptr;
+    const char* const write = std::getenv("ZANTEL_WRITE_SCREENS");
+    const bool rewrite =
+        write != nullptr && (std::string(write) == "1" || write == std::string(language.folder));
     if (rewrite) fs::create_directories(references);
     for (const std::string& name : shots) {
         SCOPED_TRACE(std::string(language.folder) + "/" + name + ".png");
@@ -136,6 +149,6 @@ std::string FolderName(const ::testing::TestParamInfo<LanguageCase>& language) {
     return language.param.folder;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScreenReferences, ::testing::Values(french), FolderName);
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenReferences, ::testing::Values(french, english), FolderName);
 
 }  // namespace

@@ -19,20 +19,24 @@ using namespace std::string_literals;
 
 namespace {
 
-WindowSettings Settings(bool fullScreen, bool squarePixels, int width = 0, int height = 0) {
+WindowSettings Settings(bool fullScreen, bool squarePixels, int width = 0, int height = 0,
+                        std::optional<Language> language = std::nullopt) {
     WindowSettings settings;
     settings.fullScreen = fullScreen;
     settings.squarePixels = squarePixels;
     settings.width = width;
     settings.height = height;
+    settings.language = language;
     return settings;
 }
+WindowSettings InLanguage(Language language) { return Settings(false, false, 0, 0, language); }
 
 void ExpectSame(const WindowSettings& got, const WindowSettings& expected) {
     EXPECT_EQ(got.fullScreen, expected.fullScreen);
     EXPECT_EQ(got.squarePixels, expected.squarePixels);
     EXPECT_EQ(got.width, expected.width);
     EXPECT_EQ(got.height, expected.height);
+    EXPECT_EQ(got.language, expected.language);
 }
 
 TEST(SettingsFormatTest, ReadsWhatItCanAndSkipsTheRest) {
@@ -62,6 +66,15 @@ TEST(SettingsFormatTest, ReadsWhatItCanAndSkipsTheRest) {
         {"width=+800\nheight=600\n", Settings(false, false)},
         {"width=800\nheight=600\nwidth=oops\n", Settings(false, false)},
         {"width=18446744073709551617\nheight=600\n", Settings(false, false)},
+        // The language, by the names --lang takes; any other leaves the one read before.
+        {"lang=en\n", InLanguage(Language::English)},
+        {" lang = fr \r\nfullscreen=true", Settings(true, false, 0, 0, Language::French)},
+        {"lang=fr\nlang=en\n", InLanguage(Language::English)},
+        {"lang=en\nlang=de\n", InLanguage(Language::English)},
+        {"lang=EN\n", Settings(false, false)},
+        {"lang=english\n", Settings(false, false)},
+        {"lang=\n", Settings(false, false)},
+        {"LANG=en\n", Settings(false, false)},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.text);
@@ -82,13 +95,16 @@ TEST(SettingsFormatTest, BinaryGarbageGivesTheDefaults) {
 TEST(SettingsFormatTest, WhatIsWrittenReadsBackTheSame) {
     for (const WindowSettings& settings :
          {Settings(false, false), Settings(true, false, 1920, 1080), Settings(false, true, 320, 240),
-          Settings(true, true, 16384, 16384)}) {
+          Settings(true, true, 16384, 16384), InLanguage(Language::English),
+          Settings(true, false, 800, 600, Language::French)}) {
         const std::string text = FormatSettings(settings);
         WindowSettings back = Settings(!settings.fullScreen, !settings.squarePixels);
+        back.language = settings.language;  // a file without the line leaves the language alone
         ParseSettings(text, back);
         ExpectSame(back, settings);
     }
     EXPECT_EQ(FormatSettings(Settings(true, false)).find("width"), std::string::npos);
+    EXPECT_EQ(FormatSettings(Settings(true, false)).find("lang"), std::string::npos);
 }
 
 TEST(SettingsFormatTest, PathFollowsXdgConfigHomeThenHome) {
@@ -122,6 +138,9 @@ TEST(SettingsFormatTest, OptionsHoldForOneRunAndThePlayersChangesAreKept) {
          Settings(false, true, 900, 700), Settings(false, true, 900, 700)},
         {"the window never told its size", Settings(false, false, 800, 600), Settings(false, false, 800, 600),
          Settings(false, true), Settings(false, true, 800, 600)},
+        // The game never changes the language: the file's line is written back as it was.
+        {"the file's language", InLanguage(Language::English), InLanguage(Language::English),
+         Settings(true, false, 640, 480), Settings(true, false, 640, 480, Language::English)},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);

@@ -3,15 +3,18 @@
 // gives the same screens, since the clock (and so the random seed) is the script's.
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "backends/headless/headless.h"
 #include "frame/frame.h"
 
 static const char usage[] =
-    "usage: zantel-replay SCRIPT\n"
-    "Runs the game in this directory on SCRIPT, one command a line ('#' starts a comment):\n"
+    "usage: zantel-replay [--lang fr|en] SCRIPT\n"
+    "Runs the game in this directory on SCRIPT, in French unless told otherwise, one command a\n"
+    "line ('#' starts a comment):\n"
     "  key N...          key codes 0..255 (key 0 59: a key without a character, then its scan code)\n"
     "  key NAME...       keys pressed: left right up down tab shift-tab enter space escape; while\n"
     "                    the game reads the mouse they move the pointer and click, else they type\n"
@@ -27,10 +30,17 @@ static const char usage[] =
     "Exit status: the game's; 2 for a script that cannot be read; 3 when a shot was not written.\n";
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    std::optional<Language> language = Language::French;
+    if (argc == 4 && std::string_view(argv[1]) == "--lang") {
+        language = LanguageNamed(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc != 2 || !language) {
         std::fputs(usage, stderr);
         return 2;
     }
+    gameLanguage = *language;
     std::ifstream file(argv[1], std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "zantel-replay: cannot read %s\n", argv[1]);

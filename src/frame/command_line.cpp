@@ -3,12 +3,26 @@
 
 #include <string_view>
 
+// Takes the language named after --lang; a name it does not know is the line's mistake.
+static void TakeLanguage(CommandLine& line, std::string_view name) {
+    if (const std::optional<Language> language = LanguageNamed(name))
+        line.language = language;
+    else if (line.mistake.empty()) {
+        line.mistake = std::string(name.empty() ? "\"\"" : name);
+        line.languageMistake = true;
+    }
+}
+
 CommandLine ParseCommandLine(int argumentCount, const char* const* arguments) {
     CommandLine line;
     bool help = false, version = false, optionsEnded = false;
     for (int index = 1; index < argumentCount; ++index) {
         const std::string_view argument = arguments[index];
-        if (!optionsEnded && argument == "--")
+        if (!optionsEnded && argument == "--lang")
+            TakeLanguage(line, index + 1 < argumentCount ? arguments[++index] : "");
+        else if (!optionsEnded && argument.starts_with("--lang="))
+            TakeLanguage(line, argument.substr(7));
+        else if (!optionsEnded && argument == "--")
             optionsEnded = true;
         else if (!optionsEnded && argument == "--fullscreen")
             line.fullScreen = true;
@@ -38,6 +52,13 @@ bool FrenchLocale(const char* lcAll, const char* lcMessages, const char* lang) {
     return false;
 }
 
+Language ChooseLanguage(std::optional<Language> commandLine, std::optional<Language> settingsFile,
+                        bool frenchLocale) {
+    if (commandLine) return *commandLine;
+    if (settingsFile) return *settingsFile;
+    return frenchLocale ? Language::French : Language::English;
+}
+
 std::string HelpText(bool french) {
     if (french)
         return "Utilisation : zantel [OPTION]...\n"
@@ -46,12 +67,16 @@ std::string HelpText(bool french) {
                "\n"
                "  --fullscreen      démarrer en plein écran\n"
                "  --square-pixels   démarrer en pixels carrés au lieu de l'image 4:3\n"
+               "  --lang fr|en      jouer en français ou en anglais\n"
                "  -h, --help        afficher cette aide et quitter\n"
                "  --version         afficher la version et quitter\n"
                "\n"
                "La fenêtre retient le plein écran, les pixels carrés et sa taille dans\n"
                "$XDG_CONFIG_HOME/zantel/zantel.conf (par défaut ~/.config/zantel/zantel.conf) ;\n"
-               "les options ci-dessus ne valent que pour une partie.\n"
+               "les options ci-dessus ne valent que pour une partie. Une ligne lang=en ou\n"
+               "lang=fr de ce fichier choisit la langue du jeu quand --lang ne le fait pas ;\n"
+               "sans l'un ni l'autre, le jeu est en français si la locale l'est, sinon en\n"
+               "anglais.\n"
                "Touches : Alt+Entrée plein écran, F11 pixels carrés, F12 capture d'écran,\n"
                "Échap sur l'écran titre pour quitter.\n";
     return "Usage: zantel [OPTION]...\n"
@@ -60,20 +85,31 @@ std::string HelpText(bool french) {
            "\n"
            "  --fullscreen      start in full screen\n"
            "  --square-pixels   start with square pixels instead of the 4:3 picture\n"
+           "  --lang en|fr      play in English or in French\n"
            "  -h, --help        show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
            "The window remembers full screen, square pixels and its size in\n"
            "$XDG_CONFIG_HOME/zantel/zantel.conf (by default ~/.config/zantel/zantel.conf);\n"
-           "the options above hold for one run only.\n"
+           "the options above hold for one run only. A line lang=en or lang=fr in that file\n"
+           "chooses the game's language where --lang does not; with neither, the game is in\n"
+           "French under a French locale and in English otherwise.\n"
            "Keys: Alt+Enter full screen, F11 square pixels, F12 screenshot,\n"
            "Escape on the title screen quits.\n";
 }
 
-std::string MistakeText(const std::string& mistake, bool option, bool french) {
+std::string MistakeText(const CommandLine& line, bool french) {
+    const std::string& mistake = line.mistake;
+    const bool option = line.mistakeIsOption;
     if (french)
-        return std::string("zantel: ") + (option ? "option inconnue : " : "argument inattendu : ") + mistake +
-               "\nEssayez « zantel --help ».\n";
-    return std::string("zantel: ") + (option ? "unknown option: " : "unexpected argument: ") + mistake +
-           "\nTry 'zantel --help'.\n";
+        return std::string("zantel: ") +
+               (line.languageMistake ? "langue inconnue pour --lang (en ou fr) : "
+                : option             ? "option inconnue : "
+                                     : "argument inattendu : ") +
+               mistake + "\nEssayez « zantel --help ».\n";
+    return std::string("zantel: ") +
+           (line.languageMistake ? "unknown language for --lang (en or fr): "
+            : option             ? "unknown option: "
+                                 : "unexpected argument: ") +
+           mistake + "\nTry 'zantel --help'.\n";
 }

@@ -1,16 +1,21 @@
 // The program's options, read before anything else starts.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/platform.h"
 
 enum class CommandLineAction { Play, Help, Version, Mistake };
 
 struct CommandLine {
     CommandLineAction action = CommandLineAction::Play;
-    bool fullScreen = false;       // --fullscreen
-    bool squarePixels = false;     // --square-pixels
-    std::string mistake;           // the first argument not understood
-    bool mistakeIsOption = false;  // it came before "--" and looks like an option
+    bool fullScreen = false;           // --fullscreen
+    bool squarePixels = false;         // --square-pixels
+    std::optional<Language> language;  // --lang en, --lang fr (or --lang=en, --lang=fr)
+    std::string mistake;               // the first argument not understood
+    bool mistakeIsOption = false;      // it came before "--" and looks like an option
+    bool languageMistake = false;      // it is a language --lang does not know, or none
 };
 
 // A mistake anywhere wins over --help, and --help over --version.
@@ -19,8 +24,12 @@ CommandLine ParseCommandLine(int argumentCount, const char* const* arguments);
 // Whether the player reads French, from the usual locale variables in their order of
 // precedence (each may be null).
 bool FrenchLocale(const char* lcAll, const char* lcMessages, const char* lang);
+// The language of the game: the command line's choice, else the settings file's, else the
+// locale's.
+Language ChooseLanguage(std::optional<Language> commandLine, std::optional<Language> settingsFile,
+                        bool frenchLocale);
 
 std::string HelpText(bool french);
-// The message for an argument not understood, for the error output: an unknown option, or an
-// argument the game does not take.
-std::string MistakeText(const std::string& mistake, bool option, bool french);
+// The message for the argument not understood, for the error output: an unknown option, an
+// argument the game does not take, or a language it does not speak.
+std::string MistakeText(const CommandLine& line, bool french);

@@ -139,6 +139,22 @@ extern PlayFieldArea playFieldOnShow;
 extern bool playFieldShown;
 void ReportPlayField(bool shown, const PlayFieldArea& area);
 
+// ---- Language ---------------------------------------------------------------------
+
+// The language of every text the game shows. The program chooses it before the game starts
+// (from the command line, the settings file, the locale or the page) and the game only reads
+// it; what the player types and the files the game writes are the same in both.
+enum class Language : uint8_t { French, English };
+extern Language gameLanguage;  // French until the program says otherwise
+// The text of the two that is in the game's language.
+inline const char* InGameLanguage(const char* french, const char* english) {
+    return gameLanguage == Language::English ? english : french;
+}
+// "fr" and "en", the names the command line, the settings file and the page give; nothing for
+// any other name.
+std::optional<Language> LanguageNamed(std::string_view name);
+const char* LanguageName(Language language);
+
 // ---- Window -----------------------------------------------------------------------
 
 // Set when the player closes the window: the game ends as by "Quitter".

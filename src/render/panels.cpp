@@ -47,7 +47,7 @@ static std::string StatusLine(const char* label, long long value) {
 
 static void WriteStatusLines() {
     SetDrawColour(0);
-    DrawText(490, 60, StatusLine("NIVEAU:", levelShown));
+    DrawText(490, 60, StatusLine(InGameLanguage("NIVEAU:", "LEVEL :"), levelShown));
     DrawText(490, 75, StatusLine("SCORE :", score));
 }
 

@@ -22,12 +22,20 @@ const MenuButton buttonDefaults[11] = {
     {210, 240, 280, 252, 4, false},  // Précéd.
 };
 
-extern const char* const buttonLabels[11];
+// The captions in each language. Each fits its face: eleven characters on a menu-bar button,
+// seven on a push button.
 // clang-format off
-const char* const buttonLabels[11] = {
+static const char* const frenchLabels[11] = {
     "", "", "Jeu", "Scores", "R\x8Agles", "Pause", "Quitter", "", "  O.K.", "Suivant", "Pr\x82" "c\x82" "d.",
 };
+static const char* const englishLabels[11] = {
+    "", "", "Game", "Scores", "Rules", "Pause", "Quit", "", "  O.K.", "Next", "Prev.",
+};
 // clang-format on
+
+static const char* ButtonLabel(int index) {
+    return InGameLanguage(frenchLabels[index], englishLabels[index]);
+}
 
 MenuButton buttonTable[11];
 
@@ -56,7 +64,7 @@ void DrawButton(int index, bool pressed) {
     HidePointer();
     DrawPanel(button.x1, button.y1, button.x2, button.y2, 2, 0, pressed);
     SetDrawColour(0);
-    const std::string caption = buttonLabels[index];
+    const std::string caption = ButtonLabel(index);
     if (!caption.empty()) DrawText(button.x1 + 8, button.y1 + 2, caption);
     ShowPointer();
 }
@@ -67,7 +75,7 @@ void ReportActiveButtons() {
     for (int index = 1; index <= 10; ++index) {
         const MenuButton& button = buttonTable[index];
         if (button.active)
-            areas[count++] = {button.x1, button.y1, button.x2, button.y2, buttonLabels[index][0] != '\0'};
+            areas[count++] = {button.x1, button.y1, button.x2, button.y2, ButtonLabel(index)[0] != '\0'};
     }
     ReportButtonsOnShow(areas, count);
 }

@@ -1,4 +1,5 @@
-// The rules viewer: eleven lines of the rules file "reglzant.dta" a page.
+// The rules viewer: eleven lines of the rules file a page, "reglzant.dta" in French and
+// "rulezant.dta" in English.
 #include "platform/platform.h"
 #include "render/render.h"
 #include "screens/screens.h"
@@ -38,7 +39,8 @@ void ShowRulesPage(int16_t page) {
     std::string lines[pageLines + 1];  // 1..11
 
     // Read afresh on every visit; without the file the page stays empty and "Suivant" off.
-    if (const std::optional<std::vector<uint8_t>> text = ReadFileIfPresent("reglzant.dta", longestText)) {
+    const char* const file = InGameLanguage("reglzant.dta", "rulezant.dta");
+    if (const std::optional<std::vector<uint8_t>> text = ReadFileIfPresent(file, longestText)) {
         size_t position = 0;
         for (int skipped = 0; !RulesTextAtEnd(*text, position) && skipped < pageLines * (page - 1); ++skipped)
             ReadRulesLine(*text, position);

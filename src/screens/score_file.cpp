@@ -116,7 +116,7 @@ void AddHighScore() {
     HidePointer();
     DrawPanel(400, 200, 600, 250, 2, 10, true);
     SetDrawColour(0);
-    DrawText(420, 220, "VOTRE NOM :");
+    DrawText(420, 220, InGameLanguage("VOTRE NOM :", "YOUR NAME:"));
     const std::string name = EnterName();
     ShowPointer();
     SaveScore(name);
@@ -127,7 +127,7 @@ void ShowHighScores() {
     DrawPanel(40, 45, 240, 260, 1, 10, true);
     SetDrawColour(0);
     HidePointer();
-    DrawText(70, 55, "LES MEILLEURS");
+    DrawText(70, 55, InGameLanguage("LES MEILLEURS", "BEST SCORES"));
     for (int i = 1; i <= 10; ++i) {
         const ScoreEntry& entry = scoreTable[i];
         DrawText(50, 70 + 15 * i, std::string(entry.name, entry.nameLength));

@@ -5,7 +5,9 @@
 # - Escape on the title, its press and release arriving together, ends the program at once,
 #   with nothing more typed or moved;
 # - left alone, the notice is on screen for its ten seconds, counted from when it first
-#   shows: not less (making the window once took part of them) and not a poll more.
+#   shows: not less (making the window once took part of them) and not a poll more;
+# - the game speaks English under a locale that is not French, French when the settings file
+#   says lang=fr, and English again when --lang en says so over the file.
 # What the window shows and when is seen from outside the game by zantel-window-watch, which
 # reads the window back from the X server.
 #
@@ -26,12 +28,19 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
 
 printf 'key 32\nmove 0 0\nshot title.png\n' >"$work/reference/session.txt"
 (cd "$work/reference" && "$replay" session.txt >/dev/null) || fail "zantel-replay could not draw the title"
+printf 'key 32\nmove 0 0\nshot title-en.png\n' >"$work/reference/session-en.txt"
+(cd "$work/reference" && "$replay" --lang en session-en.txt >/dev/null) ||
+    fail "zantel-replay could not draw the English title"
 start_xvfb "$work" || fail "no X server"
 cd "$work/game"
 
-# start_game: the game started, and window set as soon as its window is on show.
+# start_game [ARGUMENT...]: the game started, in French unless the arguments say otherwise, and
+# window set as soon as its window is on show. The locale is $locale.
+locale=fr_FR.UTF-8
 start_game() {
-    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" "$zantel" >game.out 2>game.err &
+    [ $# -gt 0 ] || set -- --lang fr
+    env LC_ALL= LC_MESSAGES= LANG="$locale" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+        XDG_CONFIG_HOME="$work/config" "$zantel" "$@" >game.out 2>game.err &
     game=$!
     await_window "$game" || fail "$why"
 }
@@ -71,6 +80,32 @@ for try in 1 2 3 4 5; do
     step "start $try: the key pressed as the window showed ended the notice; Escape on the title ended" \
         "the game in $((($(date +%s%N) - sent) / 1000000)) ms"
 done
+
+# ---- The language ----------------------------------------------------------------------
+# title_in REFERENCE WHAT ARGUMENT...: started with the arguments, a key gives the title, which
+# must be the reference; Escape then ends the game.
+title_in() {
+    local reference=$1 what=$2
+    shift 2
+    rm -f zantel-*.png game.out
+    start_game "$@"
+    xdotool key space
+    sleep 1
+    take_shot
+    "$probe" same "$shot" "$work/reference/$reference" 2>"$work/probe.err" || fail "$what: $(cat "$work/probe.err")"
+    xdotool key --delay 0 Escape
+    ends_within 5 || fail "$what: Escape did not end the game"
+    step "$what"
+}
+mkdir -p "$work/config/zantel"
+locale=en_GB.UTF-8
+title_in title-en.png "under an English locale, the game is in English" --
+printf 'lang=fr\n' >"$work/config/zantel/zantel.conf"
+title_in title.png "lang=fr in the settings file wins over the locale" --
+title_in title-en.png "--lang en wins over the settings file" --lang en
+grep -qx 'lang=fr' "$work/config/zantel/zantel.conf" || fail "the settings file lost its lang=fr line"
+rm -f "$work/config/zantel/zantel.conf"
+locale=fr_FR.UTF-8
 
 # ---- The notice's ten seconds ---------------------------------------------------------
 # The watcher waits for the window and notes every change of what it shows: black before

@@ -130,7 +130,7 @@ ref=$work/reference
 start_xvfb "$work" || fail "no X server"
 
 cd "$work/game"
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$zantel" >game.out 2>game.err &
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$zantel" --lang fr >game.out 2>game.err &
 game=$!
 
 await_window "$game" || fail "$why"

@@ -80,6 +80,8 @@ void ParseSettings(const std::string& text, WindowSettings& settings) {
         if (key == "square-pixels") ParseSwitch(value, settings.squarePixels);
         if (key == "width" && !ParseSide(value, width)) width = -1;
         if (key == "height" && !ParseSide(value, height)) height = -1;
+        if (key == "lang")
+            if (const std::optional<Language> language = LanguageNamed(value)) settings.language = language;
     }
     if (width > 0 && height > 0) {
         settings.width = width;
@@ -95,6 +97,7 @@ std::string FormatSettings(const WindowSettings& settings) {
         text += "width=" + std::to_string(settings.width) + "\n";
         text += "height=" + std::to_string(settings.height) + "\n";
     }
+    if (settings.language) text += std::string("lang=") + LanguageName(*settings.language) + "\n";
     return text;
 }
 
@@ -145,6 +148,7 @@ WindowSettings SettingsToKeep(const WindowSettings& fromFile, const WindowSettin
         kept.width = fromFile.width;
         kept.height = fromFile.height;
     }
+    kept.language = fromFile.language;
     return kept;
 }
 

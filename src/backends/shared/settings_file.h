@@ -3,13 +3,18 @@
 // defaults, and a failed write only means the next run starts as this one did.
 #pragma once
 
+#include <optional>
 #include <string>
 
-// How the window looks: full screen, square pixels and its size.
+#include "platform/platform.h"
+
+// How the window looks: full screen, square pixels and its size; and the game's language.
 struct WindowSettings {
     bool fullScreen = false;
     bool squarePixels = false;
     int width = 0, height = 0;  // the window's size in window units; 0 when never set
+    // lang=en or lang=fr, written by the player; the game never changes it.
+    std::optional<Language> language;
     bool operator==(const WindowSettings&) const = default;
 };
 
