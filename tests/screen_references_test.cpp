@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct LanguageCase {
 
 const LanguageCase french = {Language::French, "fr", "reglzant.dta"},
                    english = {Language::English, "en", "rulezant.dta"};
+// Named in test names and messages by its folder.
+void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.folder; }
 
 // How many pages the rules viewer makes of a rules file: eleven lines a page.
 int RulesPages(const fs::path& file) {
