@@ -35,11 +35,10 @@ start_xvfb "$work" || fail "no X server"
 cd "$work/game"
 
 # start_game [ARGUMENT...]: the game started, in French unless the arguments say otherwise, and
-# window set as soon as its window is on show. The locale is $locale.
-locale=fr_FR.UTF-8
+# window set as soon as its window is on show. The locale is C.UTF-8, which is not French.
 start_game() {
     [ $# -gt 0 ] || set -- --lang fr
-    env LC_ALL= LC_MESSAGES= LANG="$locale" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
         XDG_CONFIG_HOME="$work/config" "$zantel" "$@" >game.out 2>game.err &
     game=$!
     await_window "$game" || fail "$why"
@@ -98,14 +97,12 @@ title_in() {
     step "$what"
 }
 mkdir -p "$work/config/zantel"
-locale=en_GB.UTF-8
-title_in title-en.png "under an English locale, the game is in English" --
+title_in title-en.png "under a locale that is not French, the game is in English" --
 printf 'lang=fr\n' >"$work/config/zantel/zantel.conf"
 title_in title.png "lang=fr in the settings file wins over the locale" --
 title_in title-en.png "--lang en wins over the settings file" --lang en
 grep -qx 'lang=fr' "$work/config/zantel/zantel.conf" || fail "the settings file lost its lang=fr line"
 rm -f "$work/config/zantel/zantel.conf"
-locale=fr_FR.UTF-8
 
 # ---- The notice's ten seconds ---------------------------------------------------------
 # The watcher waits for the window and notes every change of what it shows: black before
