@@ -30,7 +30,8 @@ target_link_options(zantel PRIVATE
   --js-library ${WEB_LIBRARY})
 
 # The site: our page, the program and the data files, all side by side, the icons in icons/,
-# and the service worker that keeps them all for playing offline.
+# and the service worker that keeps them all for playing offline; each file but the pictures
+# also gzipped beside it, for the servers that send those.
 set(ZANTEL_SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css
   ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
@@ -68,6 +69,9 @@ add_custom_target(zantel-site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_ICONS} ${ZANTEL_SITE}/icons
   COMMAND ${CMAKE_COMMAND} -DSITE=${ZANTEL_SITE} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in
     "-DFILES=${WEB_SITE_FILES}" -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  COMMAND ${CMAKE_COMMAND} -DSITE=${ZANTEL_SITE} "-DFILES=${WEB_SITE_FILES};sw.js"
+    -P ${CMAKE_SOURCE_DIR}/web/compress.cmake
   DEPENDS zantel ${WEB_PAGE_FILES} ${WEB_ICONS} ${WEB_DATA_FILES} ${ZANTEL_SITE}/regles.html
     ${ZANTEL_SITE}/page.js ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+    ${CMAKE_SOURCE_DIR}/web/compress.cmake
   COMMENT "Gathering the site in ${ZANTEL_SITE}" VERBATIM)

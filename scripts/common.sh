@@ -83,7 +83,14 @@ configure_zantel() {
         say "$dir/ venait d'un autre dossier, reconfiguration / $dir/ came from elsewhere, configuring anew"
         rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
     fi
+    # Configured already, the same way: the build itself runs cmake again when a CMake file
+    # changes, so a run with nothing changed starts at once.
+    local how="${configure[*]} -DCMAKE_BUILD_TYPE=Release -DZANTEL_WERROR=$werror"
+    if [ -f "$dir/CMakeCache.txt" ] && [ -f "$dir/Makefile" ] && [ "$(cat "$dir/.zantel-configured" 2>/dev/null)" = "$how" ]; then
+        return 0
+    fi
     "${configure[@]}" -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZANTEL_WERROR="$werror"
+    printf '%s\n' "$how" >"$dir/.zantel-configured"
 }
 
 # job_count: how many compile or test jobs the scripts run at once: ZANTEL_JOBS when set,
