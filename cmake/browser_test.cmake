@@ -1,4 +1,5 @@
-# The game played in headless Chromium: tests/browser/session.js serves the web build's site
+# The game played in headless Chromium, in three parts (on a desktop, on a phone, the page's
+# layout and keyboard): tests/browser/session.js serves the web build's site
 # on 127.0.0.1 and drives the page through puppeteer-core with real mouse, touch and key
 # events, checking the canvas against screens drawn by zantel-replay and the play field with
 # zantel-shot-probe, as the window test does. ./run-tests builds the site and installs
@@ -10,11 +11,13 @@ if(ZANTEL_TESTS)
   if(NOT ZANTEL_NODE)
     set(ZANTEL_NODE node)
   endif()
-  add_test(NAME browser.session
-    COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/session.js ${ZANTEL_WEB_SITE}
-      $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data)
-  set_tests_properties(browser.session PROPERTIES TIMEOUT 300 LABELS browser SKIP_RETURN_CODE 77
-    RUN_SERIAL TRUE)
+  foreach(part desktop phone layout)
+    add_test(NAME browser.${part}
+      COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/session.js ${ZANTEL_WEB_SITE}
+        $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data ${part})
+    set_tests_properties(browser.${part} PROPERTIES TIMEOUT 300 LABELS browser SKIP_RETURN_CODE 77
+      RUN_SERIAL TRUE)
+  endforeach()
   # The page's score storage against browsers that do not answer, refuse, or hold a database of
   # another shape.
   add_test(NAME browser.storage

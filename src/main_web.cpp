@@ -1,5 +1,7 @@
 // The program in the browser: the page has put the data files in the working directory;
-// when the game ends, the canvas keeps the text screen and the page offers another game.
+// when the game ends, the canvas shows our end screen (or, after an error, the text screen as
+// the game left it) and the page offers another game.
+#include "backends/shared/end_screen.h"
 #include "backends/web/web_backend.h"
 #include "frame/frame.h"
 
@@ -14,6 +16,7 @@ int main() {
         ReportRunTimeError(failure.message);
         status = 1;
     }
+    if (status == 0) WriteEndScreen();
     PresentIfChanged();
     zantel_web_ended(status);
     return status;

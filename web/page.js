@@ -12,7 +12,7 @@
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
-  const stage = document.getElementById('stage');
+  const side = document.getElementById('side');
   const errorLine = document.getElementById('error');
   const storageNote = document.getElementById('storage-note');
   const again = document.getElementById('again');
@@ -49,31 +49,44 @@
     context.drawImage(enlarged, 0, 0, width, height);
   }
 
-  // The canvas fills the page's width up to the window's height (the whole screen in full
-  // screen mode), 4:3 as on a monitor of the time, or with square pixels in whole multiples
-  // where they fit. Its pixels are the device's own, so nothing blurs it further.
+  // ---- Layout: the game as large as the window allows, the page's controls beside it (a
+  // column, in a landscape window) or under it (a bar), whichever leaves the game larger;
+  // nothing scrolls. A phone held upright is asked to turn.
+  const touchScreen = () => navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
+
+  // The picture's size in device pixels in a room of CSS pixels: 4:3 as on a monitor of the
+  // time or, with square pixels, the largest whole multiple of the screen that fits, as long
+  // as it is no narrower than the 4:3 picture would be; else as wide as fits.
+  function pictureSize(room, ratio) {
+    const most = [Math.max(1, Math.floor(room[0] * ratio)), Math.max(1, Math.floor(room[1] * ratio))];
+    const fitted = (wide, high) => {
+      const across = Math.max(1, Math.min(most[0], Math.floor((most[1] * wide) / high)));
+      return [across, Math.max(1, Math.round((across * high) / wide))];
+    };
+    const fourByThree = fitted(4, 3);
+    if (!square.checked) return fourByThree;
+    const whole = Math.min(Math.floor(most[0] / screenWidth), Math.floor(most[1] / screenHeight));
+    if (whole >= 1 && screenWidth * whole >= fourByThree[0]) return [screenWidth * whole, screenHeight * whole];
+    return fitted(screenWidth, screenHeight);
+  }
+
+  let ratioWatch = null;
   function layout() {
     const ratio = window.devicePixelRatio || 1;
-    let width = document.documentElement.clientWidth;
-    let height = window.innerHeight;
-    if (document.fullscreenElement === stage) {
-      width = stage.clientWidth;
-      height = stage.clientHeight;
-    } else {
-      for (const part of document.querySelectorAll('header, footer')) height -= part.offsetHeight;
+    const width = document.documentElement.clientWidth;
+    // The layout viewport's height, or less where the browser's own bars cover some of it.
+    const height = Math.min(window.innerHeight, document.documentElement.clientHeight);
+    document.body.style.height = height + 'px';
+    document.body.classList.toggle('upright', height > width && touchScreen());
+    let best = null;
+    for (const beside of [true, false]) {
+      document.body.classList.toggle('beside', beside);
+      const room = beside ? [width - side.offsetWidth, height] : [width, height - side.offsetHeight];
+      const size = pictureSize(room, ratio);
+      if (!best || size[0] > best.size[0]) best = {beside: beside, size: size};
     }
-    const most = [Math.max(1, Math.floor(width * ratio)), Math.max(1, Math.floor(height * ratio))];
-    let across;
-    let down;
-    const whole = Math.min(Math.floor(most[0] / screenWidth), Math.floor(most[1] / screenHeight));
-    if (square.checked && whole >= 1) {
-      across = screenWidth * whole;
-      down = screenHeight * whole;
-    } else {
-      const [wide, high] = square.checked ? [screenWidth, screenHeight] : [4, 3];
-      across = Math.max(1, Math.min(most[0], Math.floor((most[1] * wide) / high)));
-      down = Math.max(1, Math.round((across * high) / wide));
-    }
+    document.body.classList.toggle('beside', best.beside);
+    const [across, down] = best.size;
     if (canvas.width !== across || canvas.height !== down) {
       canvas.width = across;
       canvas.height = down;
@@ -82,6 +95,31 @@
     canvas.style.height = down / ratio + 'px';
     draw();
     if (lastPointer) queuePointer(lastPointer);
+    // A new device pixel ratio (the page zoomed, or moved to another screen) fires no resize.
+    if (ratioWatch) ratioWatch.removeEventListener('change', layout);
+    ratioWatch = matchMedia(`(resolution: ${ratio}dppx)`);
+    ratioWatch.addEventListener('change', layout);
+  }
+
+  // Square pixels are a setting of the page, kept for the next visit; ?square=1 or 0 in the
+  // address chooses for this visit only.
+  const squareSetting = 'zantel.square';
+  function chooseSquare() {
+    const asked = new URLSearchParams(location.search).get('square');
+    let kept = null;
+    try {
+      kept = localStorage.getItem(squareSetting);
+    } catch (error) {
+      // Storage refused: the setting lasts the visit.
+    }
+    square.checked = (asked !== null ? asked : kept) === '1';
+  }
+  function keepSquare() {
+    try {
+      localStorage.setItem(squareSetting, square.checked ? '1' : '0');
+    } catch (error) {
+      // As above.
+    }
   }
 
   // ---- Input: kept in a queue the game takes from when it runs; an arrival wakes a game
@@ -109,12 +147,20 @@
 
   // An input record by the names of input_record.def; a field left out is 0.
   const kinds = inputRecord.kinds;
+  let lastPointerRecord = null;
   function push(record) {
     inputSeen = true;
     const last = queue[queue.length - 1];
-    // Moves with nothing else changed in between are one move.
+    // Moves with nothing else changed in between are one move; a press or release before
+    // them stays where it was made.
     const isPointer = (r) => r && r.kind === kinds.pointer;
-    if (isPointer(record) && isPointer(last) && last.buttons === record.buttons && last.over === record.over) {
+    const isMove = (r, before) => isPointer(r) && isPointer(before) && before.buttons === r.buttons &&
+      before.over === r.over;
+    if (isPointer(record)) {
+      record.move = isMove(record, lastPointerRecord);
+      lastPointerRecord = record;
+    }
+    if (record.move && last && last.move && isMove(record, last)) {
       queue[queue.length - 1] = record;
     } else {
       queue.push(record);
@@ -136,10 +182,83 @@
   function queuePointer(pointer) {
     const box = canvas.getBoundingClientRect();
     if (box.width <= 0 || box.height <= 0) return;
-    const x = Math.floor(((pointer.x - box.left) * canvas.width) / box.width);
-    const y = Math.floor(((pointer.y - box.top) * canvas.height) / box.height);
+    const at = pointer.finger ? fingerPoint(pointer, box) : pointer;
+    const x = Math.floor(((at.x - box.left) * canvas.width) / box.width);
+    const y = Math.floor(((at.y - box.top) * canvas.height) / box.height);
     push({kind: kinds.pointer, x: x, y: y, width: canvas.width, height: canvas.height, buttons: pointer.buttons,
-      over: pointer.over ? 1 : 0});
+      over: pointer.over ? 1 : 0, finger: pointer.finger ? 1 : 0});
+  }
+
+  // ---- A finger. The game's buttons are small for one: each takes a tap within a square of
+  // tapReach CSS pixels around its centre (or its own area where that is larger), the nearest
+  // button where two reach, never one whose neighbour's own area is under the finger. A touch
+  // anywhere else may carry a piece: once it moves, the game gets it fingerLift above and to
+  // the left of the fingertip, so the piece shows where the finger does not hide it and drops
+  // where it shows.
+  const tapReach = 44;
+  const fingerLift = {x: -24, y: -64};
+  const fingerMoved = 8;  // CSS pixels from where it touched: no longer a tap
+  let buttons = [];  // the game's active buttons: [x1, y1, x2, y2, drawn] in screen pixels
+  let contact = null;  // the finger on the canvas: where it touched, its button, whether lifted
+
+  // A button's own area and its reach, in CSS pixels of the page.
+  function buttonBox(area, box) {
+    const kx = box.width / screenWidth;
+    const ky = box.height / screenHeight;
+    const own = {left: box.left + area[0] * kx, top: box.top + area[1] * ky,
+      right: box.left + (area[2] + 1) * kx, bottom: box.top + (area[3] + 1) * ky};
+    const half = [Math.max(tapReach, own.right - own.left) / 2, Math.max(tapReach, own.bottom - own.top) / 2];
+    const centre = {x: (own.left + own.right) / 2, y: (own.top + own.bottom) / 2};
+    const reach = {left: centre.x - half[0], right: centre.x + half[0], top: centre.y - half[1],
+      bottom: centre.y + half[1]};
+    return {own: own, reach: reach, centre: centre};
+  }
+  const within = (rect, p) => p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;
+
+  // The button a touch at p is for: the one whose own area holds it, in the game's order; else
+  // the nearest drawn one that reaches it; else none.
+  function buttonAt(p, box) {
+    const own = buttons.find((area) => within(buttonBox(area, box).own, p));
+    if (own) return own;
+    let nearest = null;
+    let distance = Infinity;
+    for (const area of buttons) {
+      const {own: rect, reach} = buttonBox(area, box);
+      if (!area[4] || !within(reach, p)) continue;
+      const d = Math.hypot(Math.max(rect.left - p.x, 0, p.x - rect.right), Math.max(rect.top - p.y, 0, p.y - rect.bottom));
+      if (d < distance) {
+        nearest = area;
+        distance = d;
+      }
+    }
+    return nearest;
+  }
+
+  // Where the game is told the finger is: a tap on a button at the button's centre while the
+  // finger stays within its reach; a touch that has moved, lifted.
+  function fingerPoint(pointer, box) {
+    if (!contact) return pointer;
+    if (contact.button) {
+      const {own, reach, centre} = buttonBox(contact.button, box);
+      return within(own, pointer) || within(reach, pointer) ? centre : pointer;
+    }
+    if (contact.lifted) return {x: pointer.x + fingerLift.x, y: pointer.y + fingerLift.y};
+    return pointer;
+  }
+
+  function followFinger(event, box) {
+    const p = {x: event.clientX, y: event.clientY};
+    if (event.type === 'pointerdown') {
+      contact = {start: p, button: buttonAt(p, box), lifted: false};
+    } else if (contact && !contact.button && !contact.lifted &&
+      Math.hypot(p.x - contact.start.x, p.y - contact.start.y) >= fingerMoved) {
+      contact.lifted = true;
+    }
+    // A touch the browser takes back lets go where it began, as it was: a carried piece goes
+    // home.
+    if (event.type !== 'pointercancel' || !contact) return p;
+    contact = {start: contact.start, button: null, lifted: false};
+    return contact.start;
   }
 
   // A touch screen has no keys: while the game waits for one (a name for the best scores), the
@@ -184,11 +303,13 @@
       event.clientY < box.bottom;
     // A finger lifted is no longer over the canvas; a cancelled touch lets go.
     const gone = event.type === 'pointerleave' || event.type === 'pointercancel' ||
-      (event.type === 'pointerup' && event.pointerType !== 'mouse');
+      (event.type === 'pointerup' && touch);
     // The browser's buttons are ours: bit 0 left, bit 1 right, bit 2 middle.
-    const buttons = event.type === 'pointercancel' ? 0 : event.buttons & 7;
-    lastPointer = {x: event.clientX, y: event.clientY, buttons: buttons, over: inside && !gone};
+    const held = event.type === 'pointercancel' ? 0 : event.buttons & 7;
+    const at = touch ? followFinger(event, box) : {x: event.clientX, y: event.clientY};
+    lastPointer = {x: at.x, y: at.y, buttons: held, over: inside && !gone, finger: touch};
     queuePointer(lastPointer);
+    if (gone && touch) contact = null;
   }
 
   // Keys as the PC's keyboard gave them, from the game's own table (the window's too): the
@@ -208,7 +329,13 @@
       ((ctrl || alt) && event.key === 'F4');
   }
 
+  // Tab is the page's, to leave the game for its controls; a modifier alone starts nothing.
+  const leavesTheKeyToThePage = (event) =>
+    (event.key === 'Tab' && !event.ctrlKey && !event.altKey) ||
+    ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta'].includes(event.key);
+
   function onKey(event) {
+    if (leavesTheKeyToThePage(event)) return;
     if (state === 'ended' && !event.repeat && !event.ctrlKey && !event.metaKey && !event.altKey) {
       event.preventDefault();
       start();
@@ -357,6 +484,7 @@
     storageNote.textContent = 'Les scores ne peuvent pas être gardés dans ce navigateur : ils valent pour cette ' +
       'visite. / Scores cannot be kept in this browser: they last for this visit.';
     storageNote.hidden = false;
+    layout();  // the note takes room beside or under the game
   }
 
   // The stored file when it is a table, else null (the game then writes its default table).
@@ -486,6 +614,9 @@
     },
     hold: hold,
     store: store,
+    buttons(areas) {
+      buttons = areas;
+    },
     ended(status) {
       state = 'ended';
       canvas.classList.add('ended');
@@ -540,12 +671,22 @@
   keys.addEventListener('keydown', onKey);
   keys.addEventListener('input', () => { if (state === 'running') onTyped(); else keys.value = ''; });
   again.addEventListener('click', () => { if (state === 'ended') start(); });
-  square.checked = new URLSearchParams(location.search).get('square') === '1';
-  square.addEventListener('change', () => { layout(); canvas.focus({preventScroll: true}); });
-  fullscreen.addEventListener('click', () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
-    canvas.focus({preventScroll: true});
+  chooseSquare();
+  square.addEventListener('change', () => {
+    keepSquare();
+    layout();
+  });
+  // The whole page goes full screen, its controls with it; a phone then keeps to landscape
+  // where the browser lets a page ask.
+  fullscreen.hidden = !document.documentElement.requestFullscreen;
+  fullscreen.addEventListener('click', async () => {
+    if (document.fullscreenElement) return document.exitFullscreen().catch(() => {});
+    try {
+      await document.documentElement.requestFullscreen();
+      if (touchScreen() && screen.orientation && screen.orientation.lock) await screen.orientation.lock('landscape');
+    } catch (error) {
+      // Refused: the page stays as it was.
+    }
   });
   document.addEventListener('visibilitychange', onHidden);
   window.addEventListener('pagehide', onHidden);

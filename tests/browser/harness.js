@@ -164,6 +164,9 @@ async function newPage(browser, viewport = playViewport) {
   return page;
 }
 
+// Where the page shows a piece carried by a finger, from the fingertip, in CSS pixels.
+const fingerLift = { x: -24, y: -64 };
+
 // Where the canvas lies on the page, in CSS pixels.
 async function canvasBox(page) {
   return page.$eval('#screen', (canvas) => {
@@ -189,6 +192,13 @@ async function canvasShot(page, file) {
     clip: { x: box.x, y: box.y, width: box.width, height: box.height },
     captureBeyondViewport: false,
   });
+  return file;
+}
+
+// The canvas's own pixels as a PNG file, without whatever the page puts over it.
+async function canvasPixels(page, file) {
+  const url = await page.$eval('#screen', (canvas) => canvas.toDataURL('image/png'));
+  fs.writeFileSync(file, Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
   return file;
 }
 
@@ -244,10 +254,12 @@ module.exports = {
   blankPath,
   launchBrowser,
   playViewport,
+  fingerLift,
   newPage,
   canvasBox,
   screenPoint,
   canvasShot,
+  canvasPixels,
   putStoredFile,
   scoreFile,
   sleep,

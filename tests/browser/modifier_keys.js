@@ -88,6 +88,8 @@ async function main() {
       for (const modifier of parts) await page.keyboard.down(modifierNames[modifier]);
       await page.keyboard.press(key);
       for (const modifier of parts.reverse()) await page.keyboard.up(modifierNames[modifier]);
+      // Shift+Tab takes the focus off the canvas, to the page's controls: the mark goes to it.
+      await page.focus('#screen');
       await page.keyboard.press('Space');
     }
     const marks = table.length;

@@ -28,11 +28,12 @@ const os = require('os');
 const path = require('path');
 const h = require('./harness');
 
-if (process.argv.length !== 6) {
-  console.error('usage: node session.js SITE ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY');
+if (process.argv.length !== 7) {
+  console.error('usage: node session.js SITE ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY desktop|phone|layout');
   process.exit(2);
 }
-const [site, replay, probe, data] = process.argv.slice(2).map((p) => path.resolve(p));
+const [site, replay, probe, data] = process.argv.slice(2, 6).map((p) => path.resolve(p));
+const part = process.argv[6];
 const boardModel = path.join(__dirname, '..', 'window', 'board_model.sh');
 
 h.checkSite(site);
@@ -94,6 +95,7 @@ function runReplay(dir, script) {
 const ref = path.join(work, 'reference');
 function drawReferences() {
   fs.mkdirSync(ref, { recursive: true });
+  runTool(probe, ['end', path.join(ref, 'end.png')]);
   fs.writeFileSync(path.join(ref, 'scorzant.dta'), scoreFile(startTable));
   runReplay(
     ref,
@@ -222,14 +224,16 @@ async function drag(x1, y1, x2, y2) {
   await h.sleep(40);
   await page.mouse.up();
 }
-// The same drag with a finger: touch events, which the page turns into pointer events.
+// The same drag with a finger: touch events, which the page turns into pointer events. The
+// page shows a carried piece above the finger and drops it where it shows, so the finger
+// ends that far from (X2, Y2).
 async function touchDrag(x1, y1, x2, y2) {
   let p = await h.screenPoint(page, x1, y1);
   const touch = await page.touchscreen.touchStart(p.x, p.y);
   for (let k = 1; k <= 4; k++) {
     await h.sleep(40);
     p = await h.screenPoint(page, Math.round(x1 + ((x2 - x1) * k) / 4), Math.round(y1 + ((y2 - y1) * k) / 4));
-    await touch.move(p.x, p.y);
+    await touch.move(p.x - h.fingerLift.x, p.y - h.fingerLift.y);
   }
   await h.sleep(40);
   await touch.end();
@@ -273,8 +277,8 @@ const fieldRedrawn = () => {
   return fieldCheck()();
 };
 
-// Drags the next piece onto the cell the model chooses, with the mouse or a finger.
-async function playPiece(dragWith = drag) {
+// Where the model puts the next piece: its column and row, and the game after the drop.
+function plannedMove() {
   let out;
   try {
     out = execFileSync('bash', [boardModel, 'play', next, ...Object.entries(model).map(([k, v]) => `${k}=${v}`)])
@@ -289,6 +293,12 @@ async function playPiece(dragWith = drag) {
   );
   const [c, r] = fields.where.split(' ').map(Number);
   delete fields.where;
+  return { c, r, fields };
+}
+
+// Drags the next piece onto the cell the model chooses, with the mouse or a finger.
+async function playPiece(dragWith = drag) {
+  const { c, r, fields } = plannedMove();
   const piece = next;
   await dragWith(410, 160, 32 + 40 * c, 60 + 26 * r);
   model = fields;
@@ -313,6 +323,312 @@ async function holdOverBoard(how) {
   }
 }
 
+
+// ---- On a phone ---------------------------------------------------------------------
+
+const phoneLandscape = { width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true, isLandscape: true };
+const phonePortrait = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true, isLandscape: false };
+
+async function tapAt(p) {
+  await page.touchscreen.tap(p.x, p.y);
+}
+async function tap(x, y) {
+  await tapAt(await h.screenPoint(page, x, y));
+}
+
+// A table the short games played here never enter, so that a game ended goes straight to
+// the table.
+const highTable = startTable.map(([name, score]) => [name, score * 100 + 1000]);
+
+// Each button's reach for a finger, in CSS pixels of the page: a square of 44 around its
+// centre, or its own area where that is larger, as far as it lies on the canvas.
+async function reachOf([x1, y1, x2, y2]) {
+  const box = await h.canvasBox(page);
+  const kx = box.width / h.screenWidth;
+  const ky = box.height / h.screenHeight;
+  const centre = { x: box.x + ((x1 + x2 + 1) / 2) * kx, y: box.y + ((y1 + y2 + 1) / 2) * ky };
+  const half = { x: Math.max(22, ((x2 + 1 - x1) * kx) / 2), y: Math.max(22, ((y2 + 1 - y1) * ky) / 2) };
+  return {
+    left: Math.max(centre.x - half.x, box.x),
+    right: Math.min(centre.x + half.x, box.x + box.width),
+    top: Math.max(centre.y - half.y, box.y),
+    bottom: Math.min(centre.y + half.y, box.y + box.height),
+    box,
+  };
+}
+
+// Taps at the four corners of a button's reach (half a pixel inside) must press it; a tap
+// a pixel and a half outside each corner, where that is still on the canvas, must press
+// nothing: the screen stays as it was. `pressed` checks the button's effect, `back` returns
+// to the screen the taps start from, `here` checks that screen.
+async function buttonReach(name, area, { pressed, back, here }) {
+  const r = await reachOf(area);
+  const corners = [[r.left, r.top, -1, -1], [r.right, r.top, 1, -1], [r.left, r.bottom, -1, 1], [r.right, r.bottom, 1, 1]];
+  for (const [x, y, dx, dy] of corners) {
+    await tapAt({ x: x - dx * 0.5, y: y - dy * 0.5 });
+    await awaitScreen(`a tap at the corner (${Math.round(x)}, ${Math.round(y)}) of the reach of "${name}" presses it`, pressed);
+    await back();
+    await awaitScreen(`and back`, here);
+  }
+  for (const [x, y, dx, dy] of corners) {
+    const out = { x: x + dx * 1.5, y: y + dy * 1.5 };
+    if (out.x < r.box.x || out.x >= r.box.x + r.box.width || out.y < r.box.y || out.y >= r.box.y + r.box.height) continue;
+    await tapAt(out);
+    await h.sleep(400);
+    await awaitScreen(`a tap just outside the reach of "${name}", at (${Math.round(out.x)}, ${Math.round(out.y)}), presses nothing`, here);
+  }
+}
+
+// The finger carries the piece above itself and drops it where it shows: the shot in the
+// middle of the drag shows it there and no arrow; the drop lands in the cell under it. With
+// rotateTo, the phone is turned in the middle of the drag and the drop is aimed in the new
+// layout, then turned back for the check.
+async function fingerPiece(rotateTo) {
+  const { c, r, fields } = plannedMove();
+  const piece = next;
+  const target = [32 + 40 * c, 60 + 26 * r];
+  let p = await h.screenPoint(page, 410, 160);
+  const touch = await page.touchscreen.touchStart(p.x, p.y);
+  const carry = async (x, y) => {
+    const from = p;
+    const to = await h.screenPoint(page, x, y);
+    for (let k = 1; k <= 4; k++) {
+      await h.sleep(40);
+      // Touches land on whole CSS pixels: the last one on the one whose lifted point lies in
+      // the screen pixel aimed at.
+      const end = { x: Math.floor(to.x - h.fingerLift.x), y: Math.floor(to.y - h.fingerLift.y) };
+      p = { x: from.x + ((end.x - from.x) * k) / 4, y: from.y + ((end.y - from.y) * k) / 4 };
+      await touch.move(p.x, p.y);
+    }
+  };
+  await carry(250, 120);
+  await awaitScreen('the piece carried by a finger shows above it, with no arrow',
+    fieldCheck('held=250,120'), { pointerStays: true });
+  if (rotateTo) {
+    const back = page.viewport();
+    await page.setViewport(rotateTo);
+    await h.sleep(300);
+    p = { x: Math.min(p.x, rotateTo.width - 1), y: Math.min(p.y, rotateTo.height - 1) };
+    await carry(...target);
+    await h.sleep(40);
+    await touch.end();
+    await h.sleep(300);
+    await page.setViewport(back);
+  } else {
+    await carry(...target);
+    await awaitScreen(`above the cell (${c}, ${r})`, fieldCheck(`held=${target.join(',')}`), { pointerStays: true });
+    await h.sleep(40);
+    await touch.end();
+  }
+  model = fields;
+  const how = rotateTo ? ', the phone turned in the middle of the drag,' : '';
+  await awaitScreen(`piece ${piece} carried by a finger${how} lands in column ${c}, row ${r}, where it showed`,
+    fieldCheck(), { pointerStays: true });
+}
+
+async function onAPhone(server) {
+  const chromium = await h.launchBrowser(puppeteer);
+  try {
+    page = await h.newPage(chromium.browser, phoneLandscape);
+    await page.goto(server.origin + h.blankPath);
+    await h.putStoredFile(page, 'scorzant.dta', scoreFile(highTable));
+    // Square pixels: three device pixels a screen pixel, so that shots compare exactly.
+    const table = drawTable(highTable);
+    await page.goto(`${server.origin}/index.html?square=1`);
+    await awaitScreen('on a phone, the notice', sameAs(path.join(ref, 'notice.png')), { pointerStays: true });
+    await tap(320, 175);
+    await awaitScreen('a tap ends the notice', sameAs(path.join(ref, 'title.png')), { pointerStays: true });
+    await tap(...titleClick);
+    const onMenu = sameAs(path.join(ref, 'menu.png'));
+    await awaitScreen('a tap on the title opens the menu', onMenu, { pointerStays: true });
+
+    const menuBack = { back: () => tap(...ok), here: onMenu };
+    await buttonReach('Scores', [150, 4, 250, 14], { pressed: sameAs(table, [0, 18, 639, 349]), ...menuBack });
+    // The references were drawn in a game: the menu bar differs, the screen below it not.
+    const workArea = [0, 18, 639, 349];
+    await buttonReach('Règles', [270, 4, 370, 14], { pressed: sameAs(path.join(ref, 'rules1.png'), workArea), ...menuBack });
+    await buttonReach('Pause', [390, 4, 490, 14],
+      { pressed: sameAs(path.join(ref, 'pause.png'), workArea), back: () => tap(...pauseButton), here: onMenu });
+    await buttonReach('Jeu', [30, 4, 130, 14], {
+      pressed: () => {
+        model = { ...newGame };
+        menuBar = path.join(ref, 'play.png');
+        return fieldCheck()();
+      },
+      back: async () => {
+        await tap(...jeu);
+        await h.sleep(300);
+        await tap(...belowMenu);
+        await h.sleep(300);
+        await tap(...ok);
+      },
+      here: onMenu,
+    });
+    await tap(...regles);
+    const onRules = sameAs(path.join(ref, 'rules1.png'), workArea);
+    await awaitScreen('the rules', onRules, { pointerStays: true });
+    await buttonReach('Suivant', [130, 240, 200, 252],
+      { pressed: sameAs(path.join(ref, 'rules2.png'), workArea), back: () => tap(...precedent), here: onRules });
+    await buttonReach('O.K.', [50, 240, 120, 252], { pressed: onMenu, back: () => tap(...regles), here: onRules });
+    await tap(...suivant);
+    const onRules2 = sameAs(path.join(ref, 'rules2.png'), workArea);
+    await awaitScreen('the rules, page 2', onRules2, { pointerStays: true });
+    await buttonReach('Précéd.', [210, 240, 280, 252], { pressed: onRules, back: () => tap(...suivant), here: onRules2 });
+    await tap(...ok);
+    await awaitScreen('the menu again', onMenu, { pointerStays: true });
+
+    await tap(...jeu);
+    model = { ...newGame };
+    menuBar = path.join(ref, 'play.png');
+    await awaitScreen('a tap on "Jeu" starts a game', fieldCheck(), { pointerStays: true });
+    await fingerPiece();
+    await fingerPiece({ ...phonePortrait });
+    await fingerPiece();
+
+    await tap(...jeu);
+    await h.sleep(300);
+    await tap(...belowMenu);
+    await h.sleep(300);
+    await tap(...ok);
+    await awaitScreen('the game ended, the menu again', onMenu, { pointerStays: true });
+    await buttonReach('Quitter', [510, 4, 610, 14], {
+      pressed: programEnded,
+      back: async () => {
+        await tap(320, 100);
+        await awaitScreen('a tap on the end screen starts the notice again', noticeAgain, { pointerStays: true });
+        await tap(320, 175);
+        await h.sleep(300);
+        await tap(...titleClick);
+      },
+      here: onMenu,
+    });
+  } finally {
+    await chromium.close();
+  }
+}
+
+// ---- The page's layout and its keyboard ------------------------------------------------
+
+// Each size: the canvas's share of the window it must reach, and nothing to scroll.
+const viewports = [
+  { name: 'phone landscape', width: 844, height: 390, deviceScaleFactor: 3, touch: true, share: ['height', 0.95] },
+  { name: 'large phone landscape', width: 932, height: 430, deviceScaleFactor: 3, touch: true, share: ['height', 0.95] },
+  { name: 'phone portrait', width: 390, height: 844, deviceScaleFactor: 3, touch: true, share: ['width', 1], turn: true },
+  { name: 'tablet portrait', width: 820, height: 1180, deviceScaleFactor: 2, touch: true, share: ['width', 0.95] },
+  { name: 'tablet landscape', width: 1180, height: 820, deviceScaleFactor: 2, touch: true, share: ['height', 0.95] },
+  { name: 'desktop', width: 1366, height: 768, deviceScaleFactor: 1, touch: false, share: ['height', 0.85] },
+  { name: 'large desktop', width: 1920, height: 1080, deviceScaleFactor: 1, touch: false, share: ['height', 0.85] },
+];
+
+async function measureLayout() {
+  return page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    const shown = (id) => {
+      const e = document.getElementById(id);
+      const r = e.getBoundingClientRect();
+      return getComputedStyle(e).display !== 'none' && r.width > 0 && r.height > 0;
+    };
+    return {
+      canvas: box('screen'),
+      controls: ['fullscreen', 'square', 'rules'].map(box),
+      turn: shown('turn'),
+      scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+      window: [innerWidth, innerHeight],
+    };
+  });
+}
+
+async function layoutTable(server) {
+  const chromium = await h.launchBrowser(puppeteer);
+  try {
+    for (const v of viewports) {
+      page = await h.newPage(chromium.browser, {
+        width: v.width, height: v.height, deviceScaleFactor: v.deviceScaleFactor, hasTouch: v.touch,
+        isMobile: v.touch, isLandscape: v.width > v.height,
+      });
+      await page.goto(`${server.origin}/index.html`);
+      const m = await measureLayout();
+      const [side, goal] = v.share;
+      const share = m.canvas[side] / (side === 'width' ? v.width : v.height);
+      const figures = `canvas ${m.canvas.width.toFixed(0)} x ${m.canvas.height.toFixed(0)}, ${(share * 100).toFixed(1)} % of the ${side}`;
+      if (share < goal - 1e-6) fail(`${v.name} ${v.width} x ${v.height}: ${figures}, below ${goal * 100} %`);
+      if (m.scroll[0] > m.window[0] || m.scroll[1] > m.window[1])
+        fail(`${v.name}: the page is ${m.scroll.join(' x ')} in a ${m.window.join(' x ')} window: it scrolls`);
+      for (const c of m.controls) {
+        const inside = c.left >= 0 && c.top >= 0 && c.right <= v.width && c.bottom <= v.height;
+        const apart = c.right <= m.canvas.left || c.left >= m.canvas.right || c.bottom <= m.canvas.top || c.top >= m.canvas.bottom;
+        if (!inside || !apart) fail(`${v.name}: a control lies outside the window or over the game`);
+      }
+      if (Boolean(v.turn) && !m.turn) fail(`${v.name}: no line asks to turn the phone`);
+      step(`${v.name} ${v.width} x ${v.height}: ${figures}, no scrolling, the controls clear of the game` +
+        (v.turn ? ', a line asks to turn the phone' : ''));
+
+      // Square pixels: never narrower than the 4:3 picture, and kept for the next visit.
+      await page.click('#square');
+      const squared = await measureLayout();
+      if (squared.canvas.width < m.canvas.width - 0.5)
+        fail(`${v.name}: square pixels make the picture ${squared.canvas.width} wide, narrower than 4:3's ${m.canvas.width}`);
+      if (squared.scroll[1] > squared.window[1]) fail(`${v.name}: with square pixels the page scrolls`);
+      await page.reload();
+      if (!(await page.$eval('#square', (e) => e.checked))) fail(`${v.name}: square pixels forgotten on reload`);
+      await page.click('#square');
+      step(`${v.name}: square pixels ${squared.canvas.width.toFixed(0)} x ${squared.canvas.height.toFixed(0)}, ` +
+        'no narrower than 4:3, remembered');
+      await page.close();
+    }
+  } finally {
+    await chromium.close();
+  }
+}
+
+// Tab and Shift+Tab go from the game to each of the page's controls and back, each showing
+// its focus; a key reaches the game only while the canvas has the focus.
+async function keyboardLeaves(server) {
+  const chromium = await h.launchBrowser(puppeteer);
+  try {
+    page = await h.newPage(chromium.browser, { width: 1366, height: 768, deviceScaleFactor: 1 });
+    await page.goto(`${server.origin}/index.html?square=1`);
+    await awaitScreen('the notice, the canvas focused', async () => {
+      const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+      return focused === 'screen' ? sameAs(path.join(ref, 'notice.png'))() : { ok: false, err: `focus on ${focused}\n` };
+    });
+    const focus = () => page.evaluate(() => {
+      const e = document.activeElement;
+      const style = getComputedStyle(e);
+      return { id: e.id, ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+    });
+    const order = ['screen', 'fullscreen', 'square', 'rules'];
+    for (const [keyName, ids] of [['Tab', order.slice(1)], ['Shift+Tab', order.slice(0, 3).reverse()]]) {
+      for (const id of ids) {
+        if (keyName === 'Tab') await key('Tab');
+        else {
+          await page.keyboard.down('Shift');
+          await key('Tab');
+          await page.keyboard.up('Shift');
+        }
+        const f = await focus();
+        if (f.id !== id || !f.ring) fail(`${keyName} reaches ${f.id}${f.ring ? '' : ' with no focus ring'}, not ${id}`);
+      }
+      step(`${keyName} goes through ${ids.join(', ')}, each with its focus ring`);
+      if (keyName === 'Tab') {
+        await key('a');
+        await h.sleep(500);
+        await awaitScreen('a key typed on the rules link does not reach the game', sameAs(path.join(ref, 'notice.png')));
+      }
+    }
+    await key('a');
+    await awaitScreen('back on the canvas, a key reaches the game', sameAs(path.join(ref, 'title.png')));
+    await key('Escape');
+    await awaitScreen('Escape on the title ends the program', programEnded);
+    await key('Tab');
+    const f = await focus();
+    if (f.id !== 'again' || !f.ring) fail(`after the end, Tab from the canvas reaches ${f.id}, not the offer to play again`);
+    step('Tab from the end screen reaches "Rejouer / Play again"');
+  } finally {
+    await chromium.close();
+  }
+}
+
 // ---- The session --------------------------------------------------------------------
 
 async function errorShown() {
@@ -325,11 +641,18 @@ async function againShown() {
   return page.$eval('#again', (e) => !e.hidden && getComputedStyle(e).display !== 'none' && e.offsetHeight > 0);
 }
 
-// The program has ended: the text screen as it was left, and the offer to play again.
+// The program has ended: the canvas holds our end screen, not the notice, and the offer to
+// play again lies over it.
 async function programEnded() {
-  const result = sameAs(path.join(ref, 'notice.png'))();
-  if (result.ok && !(await againShown())) return { ok: false, err: 'the offer to play again is not shown\n' };
-  return result;
+  if (!(await againShown())) return { ok: false, err: 'the offer to play again is not shown\n' };
+  const over = await page.$eval('#again', (button) => {
+    const canvas = document.getElementById('screen').getBoundingClientRect();
+    const r = button.getBoundingClientRect();
+    return r.left >= canvas.left && r.right <= canvas.right && r.top >= canvas.top && r.bottom <= canvas.bottom;
+  });
+  if (!over) return { ok: false, err: 'the offer to play again is not over the canvas\n' };
+  await h.canvasPixels(page, shot);
+  return sameAs(path.join(ref, 'end.png'))();
 }
 // Started afresh: the notice, and no more offer.
 async function noticeAgain() {
@@ -419,7 +742,7 @@ async function session(server) {
     await awaitScreen('the table kept in IndexedDB across the reload', sameAs(table, [0, 18, 639, 349]));
 
     await click(...quitter);
-    await awaitScreen('"Quitter" leaves the text screen and the offer to play again', programEnded);
+    await awaitScreen('"Quitter" leaves our end screen, no notice, and the offer to play again over it', programEnded);
     const again = await page.$('#again');
     await again.click();
     await awaitScreen('"Rejouer" starts the notice again', noticeAgain);
@@ -480,27 +803,53 @@ async function atDeviceRatio(server, ratio) {
   }
 }
 
+// The parts, each a test of its own: the game played on a desktop, on a phone, and the
+// page's layout and keyboard.
+const parts = {
+  async desktop() {
+    let server = await h.serveSite(site);
+    try {
+      await session(server);
+    } finally {
+      await server.close();
+    }
+    server = await h.serveSite(site);
+    try {
+      await atDeviceRatio(server, 2);
+    } finally {
+      await server.close();
+    }
+    server = await h.serveSite(site, { without: ['zantel.vmx'] });
+    try {
+      await withoutPictures(server);
+    } finally {
+      await server.close();
+    }
+  },
+  async phone() {
+    const server = await h.serveSite(site);
+    try {
+      await onAPhone(server);
+    } finally {
+      await server.close();
+    }
+  },
+  async layout() {
+    const server = await h.serveSite(site);
+    try {
+      await layoutTable(server);
+      await keyboardLeaves(server);
+    } finally {
+      await server.close();
+    }
+  },
+};
+
 async function main() {
+  if (!parts[part]) fail(`no part "${part}": ${Object.keys(parts).join(', ')}`);
   drawReferences();
-  let server = await h.serveSite(site);
-  try {
-    await session(server);
-  } finally {
-    await server.close();
-  }
-  server = await h.serveSite(site);
-  try {
-    await atDeviceRatio(server, 2);
-  } finally {
-    await server.close();
-  }
-  server = await h.serveSite(site, { without: ['zantel.vmx'] });
-  try {
-    await withoutPictures(server);
-  } finally {
-    await server.close();
-  }
-  console.log(`browser.session: ${shots} screenshots, every check held`);
+  await parts[part]();
+  console.log(`browser.${part}: ${shots} screenshots, every check held`);
 }
 
 main()

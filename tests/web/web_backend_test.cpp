@@ -38,7 +38,8 @@ struct FakePage {
     double now = 1.8e12;
     std::vector<uint8_t> shown;
     std::map<std::string, std::vector<uint8_t>> stored;
-    std::string refusal;  // when set, the storage refuses with this reason
+    std::vector<std::vector<int32_t>> buttons;  // each list of buttons handed over, in order
+    std::string refusal;                        // when set, the storage refuses with this reason
     int storeCalls = 0;
     // What another tab stored meanwhile: a hold brings it into the working directory.
     std::vector<uint8_t> storedElsewhere;
@@ -49,14 +50,15 @@ struct FakePage {
 
 WebEvent Key(int byte) { return {.kind = webKind::key, .key = byte}; }
 WebEvent Hidden() { return {.kind = webKind::hidden}; }
-WebEvent Pointer(int x, int y, int width, int height, int buttons, bool over = true) {
+WebEvent Pointer(int x, int y, int width, int height, int buttons, bool over = true, bool finger = false) {
     return {.kind = webKind::pointer,
             .x = x,
             .y = y,
             .width = width,
             .height = height,
             .buttons = buttons,
-            .over = over ? 1 : 0};
+            .over = over ? 1 : 0,
+            .finger = finger ? 1 : 0};
 }
 
 }  // namespace
@@ -119,6 +121,10 @@ bool zantel_web_hold(const char* name, char*, int32_t) {
         std::fclose(file);
     }
     return true;
+}
+
+void zantel_web_buttons(const int32_t* areas, int32_t count) {
+    page.buttons.emplace_back(areas, areas + 5 * count);
 }
 
 void zantel_web_ended(int32_t) {}
@@ -298,20 +304,22 @@ TEST_F(WebBackend, EachBandStepIsShownInADisplayFrameOfItsOwn) {
     CloseSurface();
 }
 
-TEST_F(WebBackend, OurArrowShowsOnlyAtShowLevelZeroOverTheCanvasOrWhileHeld) {
+TEST_F(WebBackend, OurArrowShowsOnlyAtShowLevelZeroOverTheCanvasOrWhileHeldAndNeverForAFinger) {
     struct Case {
         int level;
         bool over;
         int buttons;
+        bool finger;
         bool arrow;
     };
-    const Case cases[] = {
-        {0, true, 0, true}, {-1, true, 0, false}, {0, false, 0, false}, {0, false, 1, true}};
+    const Case cases[] = {{0, true, 0, false, true},   {-1, true, 0, false, false},
+                          {0, false, 0, false, false}, {0, false, 1, false, true},
+                          {0, true, 1, true, false},   {0, true, 0, true, false}};
     for (const Case& c : cases) {
         OpenSurface();
         pointerLevel = c.level;
         const int at = 100 + 20 * static_cast<int>(&c - cases);  // a move, so the reading is news
-        page.queue.push_back(Pointer(at, at, 640, 350, c.buttons, c.over));
+        page.queue.push_back(Pointer(at, at, 640, 350, c.buttons, c.over, c.finger));
         int16_t buttons = 0, x = 0, y = 0;
         BackendReadMouse(buttons, x, y);
         page.shown.clear();
@@ -320,15 +328,59 @@ TEST_F(WebBackend, OurArrowShowsOnlyAtShowLevelZeroOverTheCanvasOrWhileHeld) {
         // The arrow's white body, two rows under its tip; the screen itself is black there.
         const uint8_t* pixel = &page.shown[((at + 2) * screenWidth + at + 1) * 4];
         EXPECT_EQ(pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255, c.arrow)
-            << "level " << c.level << ", over " << c.over << ", buttons " << c.buttons;
+            << "level " << c.level << ", over " << c.over << ", buttons " << c.buttons << ", finger "
+            << c.finger;
         EXPECT_EQ(pixel[3], 255);
         if (c.buttons != 0) {
-            page.queue.push_back(Pointer(at, at, 640, 350, 0, c.over));
+            page.queue.push_back(Pointer(at, at, 640, 350, 0, c.over, c.finger));
             BackendReadMouse(buttons, x, y);
         }
         CloseSurface();
     }
     EXPECT_FALSE(page.scriptOver);
+}
+
+// A phone has no key for the notice: a finger's touch is one. A mouse click stays what it was
+// on the PC, nothing.
+TEST_F(WebBackend, AFingerOnTheNoticeIsAKeyAndAMouseClickIsNot) {
+    const Batch finger = {
+        {Pointer(300, 200, 640, 350, 1, false, true), Pointer(300, 200, 640, 350, 0, false, true)}};
+    const Batch mouse = {{Pointer(300, 200, 640, 350, 1), Pointer(300, 200, 640, 350, 0)}};
+    EXPECT_EQ(Run({mouse, finger, {{Key(KeyEscape)}}}), 0);
+    EXPECT_FALSE(page.scriptOver);
+    ASSERT_EQ(page.sleeps.size(), 3u);
+    EXPECT_FALSE(page.sleeps[1].graphics);  // still the notice after the click
+    EXPECT_TRUE(page.sleeps[2].graphics);
+    EXPECT_EQ(page.sleeps[2].state, TitleScreen);
+}
+
+// The finger that ended the notice is still down when the title shows: lifting it there is
+// no click.
+TEST_F(WebBackend, TheTouchThatEndsTheNoticeClicksNothingAfter) {
+    const Batch touch = {{Pointer(300, 200, 640, 350, 1, false, true)}};
+    const Batch slideAndLift = {
+        {Pointer(320, 210, 640, 350, 1, false, true), Pointer(320, 210, 640, 350, 0, false, true)}};
+    EXPECT_EQ(Run({touch, slideAndLift, {{Key(KeyEscape)}}}), 0);
+    EXPECT_FALSE(page.scriptOver);
+    ASSERT_EQ(page.sleeps.size(), 3u);
+    EXPECT_EQ(page.sleeps[1].state, TitleScreen);
+    EXPECT_EQ(page.sleeps[2].state, TitleScreen);
+}
+
+// The page gets the buttons of each screen once, before the game sleeps on it, and none for
+// the text screen.
+TEST_F(WebBackend, TheActiveButtonsGoToThePageWhenTheyChange) {
+    const Batch move = {{Pointer(20, 300, 640, 350, 0)}};
+    const Batch titleClick = {{Pointer(320, 175, 640, 350, 1), Pointer(320, 175, 640, 350, 0)}};
+    const Batch quitter = {{Pointer(560, 9, 640, 350, 1), Pointer(560, 9, 640, 350, 0)}};
+    EXPECT_EQ(Run({{{Key('a')}}, move, titleClick, move, quitter}), 0);
+    EXPECT_FALSE(page.scriptOver);
+    const std::vector<std::vector<int32_t>> expected = {
+        {},
+        {0, 0, 638, 348, 0, 510, 4, 610, 14, 1},
+        {30, 4, 130, 14, 1, 150, 4, 250, 14, 1, 270, 4, 370, 14, 1, 390, 4, 490, 14, 1, 510, 4, 610, 14, 1},
+    };
+    EXPECT_EQ(page.buttons, expected);
 }
 
 }  // namespace

@@ -3,6 +3,13 @@
 //
 // A SHOT may also be the screen enlarged a whole number of times, each pixel a square block.
 //
+//   zantel-shot-probe like SHOT REFERENCE
+//       SHOT, at any size (a page in 4:3 on a phone, smoothed), shows REFERENCE: sampled at the
+//       centre of every screen pixel, at least 97 % of them have the reference's colour, so
+//       that one screen of the game is told from another though the edges are blended.
+//   zantel-shot-probe end FILE
+//       writes the page's end screen, the one a tab shows after "Quitter", as a PNG file.
+//
 //   zantel-shot-probe same SHOT REFERENCE [X1 Y1 X2 Y2]
 //       the two pictures agree on the rectangle (default: the whole screen)
 //   zantel-shot-probe field SHOT score=N tops=CCCCC board=CELLS [drawn="C,R,P ..."] [result=K]
@@ -30,6 +37,7 @@
 #include <vector>
 
 #include "backends/headless/headless.h"
+#include "backends/shared/end_screen.h"
 #include "backends/shared/png_writer.h"
 #include "backends/shared/pointer_arrow.h"
 #include "backends/shared/screen_image.h"
@@ -283,13 +291,42 @@ int Same(const std::string& shotPath, const std::string& referencePath,
                                                                                                          : 1;
 }
 
+int Like(const std::string& shotPath, const std::string& referencePath) {
+    PngImage image;
+    std::string error;
+    if (!ReadPng(shotPath, image, error)) Usage("cannot read " + shotPath + ": " + error);
+    const Frame reference = LoadShot(referencePath);
+    int agreeing = 0;
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x) {
+            const int shotX = (2 * x + 1) * image.width / (2 * screenWidth);
+            const int shotY = (2 * y + 1) * image.height / (2 * screenHeight);
+            agreeing += image.pixels[shotY * image.width + shotX] == reference[y * screenWidth + x];
+        }
+    const int percent = agreeing * 100 / (screenWidth * screenHeight);
+    if (percent >= 97) return 0;
+    std::fprintf(stderr, "%s against %s: %d %% of the screen pixels agree\n", shotPath.c_str(),
+                 referencePath.c_str(), percent);
+    return 1;
+}
+
+int End(const std::string& path) {
+    WriteEndScreen();
+    SaveFrame(ScreenFrame(), path);  // graphics never opened: the text screen
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() >= 3 && args[0] == "same")
         return Same(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
+    if (args.size() == 2 && args[0] == "end") return End(args[1]);
+    if (args.size() == 3 && args[0] == "like") return Like(args[1], args[2]);
     if (args.size() >= 2 && args[0] == "field")
         return Field(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
-    Usage("usage: same SHOT REFERENCE [X1 Y1 X2 Y2] | field SHOT key=value...");
+    Usage(
+        "usage: same SHOT REFERENCE [X1 Y1 X2 Y2] | like SHOT REFERENCE | field SHOT key=value... | "
+        "end FILE");
 }

@@ -40,6 +40,9 @@ bool zantel_web_store(const char* name, const uint8_t* bytes, int32_t size, char
 // keeps the storage for this game until the file is next stored; sleeps until then. False (with
 // the reason) when the storage cannot be read.
 bool zantel_web_hold(const char* name, char* reason, int32_t reasonSize);
+// The game's active buttons (see ButtonArea), five numbers each: x1, y1, x2, y2, drawn. The
+// page widens a finger's tap around them; it gets them again whenever they change.
+void zantel_web_buttons(const int32_t* areas, int32_t count);
 // The program has ended with this exit status.
 void zantel_web_ended(int32_t status);
 // The browser's clock: milliseconds since 1970.
@@ -51,7 +54,11 @@ double zantel_web_now();
 void PresentIfChanged();
 extern int16_t pointerScreenX, pointerScreenY;
 extern bool pointerOverCanvas;
+extern bool pointerIsFinger;
 extern int16_t heldButtons;
+
+// Hands the game's active buttons to the page when they have changed since it last got them.
+void HandOverButtons();
 
 // The score file is copied to the browser's storage whenever the game has written it anew.
 void NoteStoredFiles();

@@ -12,7 +12,12 @@
 
 int16_t pointerScreenX = 0, pointerScreenY = 0;
 bool pointerOverCanvas = false;
+bool pointerIsFinger = false;
 int16_t heldButtons = 0;
+
+// What a tap gives the text screen: a phone has no key to press for the notice.
+static constexpr uint8_t tapKey = ' ';
+static bool touchSpent = false;
 
 // The notice shows for ten seconds unless a key is pressed. A key poll on the text screen
 // sleeps until then; should the game still find the time not over, it looks again twice a
@@ -37,11 +42,23 @@ static void PointerChanged(const WebEvent& event) {
     const ScreenArea canvas = {0, 0, event.width, event.height};
     WindowToScreen(event.x, event.y, event.width, event.height, event.width, event.height, canvas, x, y);
     pointerOverCanvas = event.over != 0;
+    pointerIsFinger = event.finger != 0;
     pointerScreenX = x;
     pointerScreenY = y;
-    const int16_t buttons = static_cast<int16_t>(event.buttons & 7);
-    // Nothing is clicked before graphics start: the driver is reset then.
+    int16_t buttons = static_cast<int16_t>(event.buttons & 7);
+    // The touch that ended the text screen's wait is spent: until it lifts, it presses nothing.
+    if (touchSpent) {
+        touchSpent = buttons != 0;
+        buttons = 0;
+    }
+    // Nothing is clicked before graphics start: the driver is reset then. The text screen
+    // waits for a key, which a finger touching the canvas gives.
     if (!surfaceOpen) {
+        if (pointerIsFinger && (buttons & ~heldButtons & 1) != 0) {
+            DeliverKey(tapKey);
+            touchSpent = true;
+            buttons = 0;
+        }
         heldButtons = buttons;
         return;
     }
@@ -69,6 +86,7 @@ static void TakeEvents() {
 
 static void Sleep(double milliseconds, bool forKey = false) {
     PresentIfChanged();
+    HandOverButtons();
     SleepBegins();
     zantel_web_wait(milliseconds, false, forKey);
     TakeEvents();

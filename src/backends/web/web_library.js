@@ -43,6 +43,12 @@ mergeInto(LibraryManager.library, {
     return Date.now();
   },
 
+  zantel_web_buttons: function(areas, count) {
+    var buttons = [];
+    for (var i = 0; i < count; ++i) buttons.push(Array.from(HEAP32.subarray((areas >> 2) + 5 * i, (areas >> 2) + 5 * i + 5)));
+    Module['page'].buttons(buttons);
+  },
+
   zantel_web_ended: function(status) {
     Module['page'].ended(status);
   },

@@ -14,8 +14,11 @@ static uint32_t frame[screenHeight * screenWidth];
 // What the canvas shows now, to tell when it must be drawn again.
 static ShownScreen shown;
 
+// A finger needs no arrow: it is where it touches, and the arrow would lie under it.
+static bool ArrowOnShow() { return !pointerIsFinger && PointerOnShow(pointerOverCanvas, heldButtons); }
+
 static void Present() {
-    const bool pointer = PointerOnShow(pointerOverCanvas, heldButtons);
+    const bool pointer = ArrowOnShow();
     if (!surfaceOpen && (TextChanged(shown) || shown.graphics)) textShownAt = zantel_web_now();
     // Straight in the canvas's byte order; the arrow's white and black read the same either way.
     ConvertScreenToFrame(frame, true);
@@ -31,6 +34,5 @@ void ForgetShownScreen() {
 }
 
 void PresentIfChanged() {
-    if (ScreenChanged(shown, PointerOnShow(pointerOverCanvas, heldButtons), pointerScreenX, pointerScreenY))
-        Present();
+    if (ScreenChanged(shown, ArrowOnShow(), pointerScreenX, pointerScreenY)) Present();
 }
