@@ -37,3 +37,11 @@ if(ZANTEL_TESTS)
       ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(window.modifier_keys PROPERTIES TIMEOUT 120 LABELS window)
 endif()
+
+# Alt+Enter with no window manager to honour it: the picture still fits the window.
+if(ZANTEL_TESTS)
+  add_test(NAME window.fullscreen_session
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/fullscreen_session.sh $<TARGET_FILE:zantel>
+      ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(window.fullscreen_session PROPERTIES TIMEOUT 120 LABELS window)
+endif()

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "backends/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_server_size.h"
 #include "backends/sdl/sdl_settings.h"
 #include "backends/shared/png_writer.h"
 #include "backends/shared/pointer_arrow.h"
@@ -104,7 +105,11 @@ void DestroyWindow() {
 void InvalidatePicture() { shown.valid = false; }
 
 void WindowResized(int width, int height) {
-    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) {
+    // Only a size the window truly has is kept: SDL also reports the size it merely assumes.
+    int serverWidth = 0, serverHeight = 0;
+    const bool truly = !ServerWindowSize(window, serverWidth, serverHeight) ||
+                       (serverWidth == width && serverHeight == height);
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0 && truly) {
         windowSettings.width = width;
         windowSettings.height = height;
     }
@@ -115,13 +120,24 @@ static ScreenArea CurrentArea(int outputWidth, int outputHeight) {
     return squarePixels ? SquarePixelArea(outputWidth, outputHeight) : AspectArea(outputWidth, outputHeight);
 }
 
-// The window's pixels, in pixels (more than its size in window units on a HiDPI display).
-static void OutputSize(int& width, int& height) { SDL_GetWindowSizeInPixels(window, &width, &height); }
+// The window's pixels, in pixels (more than its size in window units on a HiDPI display):
+// no more than the display server gives the window now, however large SDL believes it is.
+static void OutputSize(int& width, int& height) {
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+    int serverWidth = 0, serverHeight = 0;
+    if (ServerWindowSize(window, serverWidth, serverHeight)) {
+        width = std::min(width, serverWidth);
+        height = std::min(height, serverHeight);
+    }
+}
 
 void MapWindowPosition(int windowX, int windowY, int16_t& x, int16_t& y) {
     int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);
     OutputSize(outputWidth, outputHeight);
+    // Where the server's size is known (X11), window units are pixels: the smaller is real.
+    windowWidth = std::min(windowWidth, outputWidth);
+    windowHeight = std::min(windowHeight, outputHeight);
     WindowToScreen(windowX, windowY, windowWidth, windowHeight, outputWidth, outputHeight,
                    CurrentArea(outputWidth, outputHeight), x, y);
 }
@@ -200,9 +216,15 @@ static void Present() {
     if (target == nullptr) return;
 
     const bool whole = firstRow == 0 && lastRow == screenHeight - 1;
-    if (plan.outputWidth != target->w || plan.outputHeight != target->h || planSquare != squarePixels ||
+    // Drawn for the window's real size, into the top left of a surface SDL may have made
+    // larger.
+    int outputWidth = 0, outputHeight = 0;
+    OutputSize(outputWidth, outputHeight);
+    outputWidth = std::min(outputWidth, target->w);
+    outputHeight = std::min(outputHeight, target->h);
+    if (plan.outputWidth != outputWidth || plan.outputHeight != outputHeight || planSquare != squarePixels ||
         plan.columns.empty()) {
-        plan = PlanScaling(CurrentArea(target->w, target->h), target->w, target->h);
+        plan = PlanScaling(CurrentArea(outputWidth, outputHeight), outputWidth, outputHeight);
         planSquare = squarePixels;
     }
     for (int i = 0; i < 16; ++i) rowColours[i] = Colour(target->format, PaletteToRgb(surfacePalette[i]));
@@ -267,6 +289,9 @@ int DisplayFrameRate() {
 
 void ToggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    // SDL would take an unanswered request as done and draw for the screen's size: with no
+    // window manager to answer it, the window stays the window it is.
+    if (!full && !FullScreenAnswered(window)) return;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     windowSettings.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     shown.valid = false;

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Alt+Enter under Xvfb with no window manager, which ignores a request for full screen: the
+# window keeps its size, and the picture must keep fitting it. Before, the game drew for the
+# screen's size into the unchanged window, so a click on "Quitter" of the menu landed
+# elsewhere, and the screen's size was saved and opened at the next start. Checked: the
+# click on "Quitter" after Alt+Enter ends the game with status 0; the settings file holds
+# only a size the window had; the next start opens the window at that size.
+#
+#   fullscreen_session.sh ZANTEL DATA-DIRECTORY
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 ZANTEL DATA-DIRECTORY" >&2
+    exit 2
+fi
+zantel=$(realpath -- "$1")
+data=$(realpath -- "$2")
+# shellcheck source=test_setup.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
+
+start_xvfb "$work" 1600x1200x24 || fail "no X server"
+cd "$work/game"
+conf="$work/config/zantel/zantel.conf"
+
+start_game() {
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" "$zantel" >game.out 2>game.err &
+    game=$!
+    await_window "$game" || fail "$why"
+    window_area || fail "xdotool could not tell the window's size"
+}
+# quit_from_menu: the notice left, the menu opened, "Quitter" clicked where the window shows
+# it now; the game must end within five seconds with status 0.
+quit_from_menu() {
+    local status=0 deadline=$((SECONDS + 5))
+    window_area || fail "xdotool could not tell the window's size"
+    click 560 9
+    while kill -0 "$game" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "$1: the click on \"Quitter\" of a ${WIDTH} x ${HEIGHT} window did not end the game"
+        sleep 0.05
+    done
+    wait "$game" || status=$?
+    game=
+    [ "$status" -eq 0 ] || fail "$1: the game ended with status $status"
+}
+conf_value() { sed -n "s/^$1=//p" "$conf"; }
+
+start_game
+first_size="${WIDTH}x${HEIGHT}"
+xdotool key space
+sleep 0.3
+click 320 175
+sleep 0.3
+xdotool key alt+Return
+# Time for a window manager to answer, were there one.
+sleep 1
+window_area || fail "xdotool could not tell the window's size"
+case "${WIDTH}x${HEIGHT}" in
+"$first_size" | 1600x1200) ;;
+*) fail "Alt+Enter left the window at ${WIDTH} x ${HEIGHT}, neither its size nor the screen's" ;;
+esac
+after_size="${WIDTH}x${HEIGHT}"
+quit_from_menu "after Alt+Enter"
+step "after Alt+Enter the window is $after_size (was $first_size), and \"Quitter\" ends the game"
+
+if [ -f "$conf" ]; then
+    saved="$(conf_value width)x$(conf_value height)"
+    [ "$saved" = "x" ] || [ "$saved" = "$first_size" ] ||
+        fail "zantel.conf holds the size $saved, which the window never had as a window ($first_size)"
+    if [ "$(conf_value fullscreen)" = true ] && [ "$after_size" != 1600x1200 ]; then
+        fail "zantel.conf says full screen, yet the window stayed $after_size"
+    fi
+fi
+start_game
+[ "${WIDTH}x${HEIGHT}" = "$first_size" ] ||
+    fail "the next start opened a ${WIDTH} x ${HEIGHT} window, not $first_size"
+xdotool key space
+sleep 0.3
+click 320 175
+sleep 0.3
+quit_from_menu "the next start"
+step "zantel.conf holds no size the window never had; the next start opens it at $first_size"
