@@ -32,7 +32,7 @@ const char* const englishLines[] = {
     "ZANTEL",
     "A puzzle game: continue the ropes that hang above the board.",
     "",
-    "Version " ZANTEL_VERSION,
+    ("Version " ZANTEL_VERSION),  // one line, however the compiler reads the pair
     "Free software, MIT licence",
     "",
     "Drag the pieces of rope onto the board with the mouse:",
