@@ -406,6 +406,7 @@ async function fingerPiece(rotateTo) {
     fieldCheck('held=250,120'), { pointerStays: true });
   if (rotateTo) {
     const back = page.viewport();
+    const laidOut = await h.canvasBox(page);
     await page.setViewport(rotateTo);
     await h.sleep(300);
     p = { x: Math.min(p.x, rotateTo.width - 1), y: Math.min(p.y, rotateTo.height - 1) };
@@ -414,6 +415,12 @@ async function fingerPiece(rotateTo) {
     await touch.end();
     await h.sleep(300);
     await page.setViewport(back);
+    // A busy machine lays the page out again late: the check waits for the canvas's old size.
+    for (let waited = 0; waited < 5000; waited += 50) {
+      const box = await h.canvasBox(page);
+      if (Math.abs(box.width - laidOut.width) < 1 && Math.abs(box.height - laidOut.height) < 1) break;
+      await h.sleep(50);
+    }
   } else {
     await carry(...target);
     await awaitScreen(`above the cell (${c}, ${r})`, fieldCheck(`held=${target.join(',')}`), { pointerStays: true });
