@@ -63,6 +63,15 @@ if [ "$mode" = window ]; then
         until window=$(xdotool search --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ]; do
             tries=$((tries + 1))
             if [ "$tries" -gt 300 ] || ! kill -0 "$game" 2>/dev/null; then
+                # A loaded machine's X server has been seen to refuse a connection it takes
+                # a moment later: one more start, said on the output, before failing.
+                if [ -z "${restarted:-}" ] && grep -q 'x11 not available' "$scratch/game.out" 2>/dev/null; then
+                    echo "note: the X server refused the game once; starting it again" >&2
+                    restarted=yes
+                    play "$action" "$@"
+                    restarted=
+                    return
+                fi
                 cat "$scratch/game.out" >&2
                 echo "FAIL: the installed game showed no window" >&2
                 exit 1
