@@ -11,7 +11,6 @@
 
 const { execFileSync } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const h = require('./harness');
 
@@ -20,16 +19,8 @@ if (process.argv.length !== 6) {
   process.exit(2);
 }
 const [site, replay, probe, data] = process.argv.slice(2).map((p) => path.resolve(p));
-h.checkSite(site);
-const puppeteer = h.loadPuppeteer();
-h.chromiumPath();
-
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zantel-app-'));
-class CheckFailed extends Error {}
-function fail(message) {
-  throw new CheckFailed(message);
-}
-const step = (message) => console.log(`ok: ${message}`);
+const { puppeteer, work } = h.beginChecks(site, 'app');
+const { CheckFailed, fail, step } = h;
 // Published in a sub-folder, as on a shared host: every path of the site must be relative.
 const folder = '/jeux/zantel/';
 

@@ -244,7 +244,25 @@ function scoreFile(entries) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// What every browser check starts with: the site and Chromium there (else skipped), puppeteer
+// loaded, a work directory named after the check, and the way a check fails or passes a step.
+class CheckFailed extends Error {}
+function fail(message) {
+  throw new CheckFailed(message);
+}
+const step = (message) => console.log(`ok: ${message}`);
+function beginChecks(site, name) {
+  checkSite(site);
+  const puppeteer = loadPuppeteer();
+  chromiumPath();
+  return { puppeteer, work: fs.mkdtempSync(path.join(os.tmpdir(), `zantel-${name}-`)) };
+}
+
 module.exports = {
+  CheckFailed,
+  fail,
+  step,
+  beginChecks,
   screenWidth,
   screenHeight,
   loadPuppeteer,

@@ -24,7 +24,6 @@
 
 const { execFileSync } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const h = require('./harness');
 
@@ -36,16 +35,8 @@ const [site, replay, probe, data] = process.argv.slice(2, 6).map((p) => path.res
 const part = process.argv[6];
 const boardModel = path.join(__dirname, '..', 'window', 'board_model.sh');
 
-h.checkSite(site);
-const puppeteer = h.loadPuppeteer();
-h.chromiumPath();
-
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zantel-browser-'));
-class CheckFailed extends Error {}
-function fail(message) {
-  throw new CheckFailed(message);
-}
-const step = (message) => console.log(`ok: ${message}`);
+const { puppeteer, work } = h.beginChecks(site, 'browser');
+const { CheckFailed, fail, step } = h;
 
 // ---- The score file ------------------------------------------------------------------
 

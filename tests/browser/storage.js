@@ -13,7 +13,6 @@
 
 const { execFileSync } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const h = require('./harness');
 
@@ -23,16 +22,8 @@ if (process.argv.length !== 6) {
 }
 const [site, replay, probe, data] = process.argv.slice(2).map((p) => path.resolve(p));
 
-h.checkSite(site);
-const puppeteer = h.loadPuppeteer();
-h.chromiumPath();
-
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zantel-storage-'));
-class CheckFailed extends Error {}
-function fail(message) {
-  throw new CheckFailed(message);
-}
-const step = (message) => console.log(`ok: ${message}`);
+const { puppeteer, work } = h.beginChecks(site, 'storage');
+const { CheckFailed, fail, step } = h;
 
 // ---- Reference screens -----------------------------------------------------------------
 
