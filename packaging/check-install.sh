@@ -66,7 +66,7 @@ if [ "$mode" = window ]; then
                 # A loaded machine's X server has been seen to refuse a connection it takes
                 # a moment later: one more start, said on the output, before failing.
                 if [ -z "${restarted:-}" ] && grep -q 'x11 not available' "$scratch/game.out" 2>/dev/null; then
-                    echo "note: the X server refused the game once; starting it again" >&2
+                    echo "note: the X server refused the game once; starting it again (X log: $(tail -n 3 "$scratch/xvfb.log"))" >&2
                     restarted=yes
                     play "$action" "$@"
                     restarted=
@@ -83,7 +83,7 @@ if [ "$mode" = window ]; then
         key:*) xdotool key --clearmodifiers "${action#key:}" 2>/dev/null ;;
         size:*)
             size=${action#size:}
-            xdotool windowsize "$window" "${size%x*}" "${size#*x}" 2>/dev/null
+            xdotool windowsize "$window" "${size%x*}" "${size#*x}" 2>/dev/null || :
             sleep 0.5
             ;;
         signal:*) kill -s "${action#signal:}" "$game" ;;
@@ -97,7 +97,8 @@ if [ "$mode" = window ]; then
                 echo "FAIL: the installed game did not end on Escape" >&2
                 exit 1
             fi
-            [ $((tries % 10)) -eq 1 ] && xdotool key --clearmodifiers Escape 2>/dev/null
+            # The game may have ended since kill -0: the key then finds no window.
+            [ $((tries % 10)) -ne 1 ] || xdotool key --clearmodifiers Escape 2>/dev/null || :
             sleep 0.1
         done
         status=0

@@ -5,9 +5,10 @@
 # start_xvfb WORK [SCREEN]: an Xvfb with one screen of SCREEN (WIDTHxHEIGHTxDEPTH, by default
 # 1280x1024x24) on a display it picks itself, so that runs side by side never race for one;
 # its log goes to WORK/xvfb.log. Sets xserver (its process) and exports DISPLAY. Fails,
-# saying why, when the server does not come up within 20 seconds.
+# saying why, when the server does not come up within 20 seconds. The server never resets
+# when its last client leaves: a game started while it resets can be turned away.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "${2:-1280x1024x24}" -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${2:-1280x1024x24}" -nolisten tcp -noreset 3>"$1/display" 2>"$1/xvfb.log" &
     xserver=$!
     xvfb_waits=0
     until [ -s "$1/display" ]; do
