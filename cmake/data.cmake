@@ -36,7 +36,7 @@ add_custom_target(zantel-data ALL
   DEPENDS ${ZANTEL_DATA_DIR}/zantel.vmx ${ZANTEL_DATA_DIR}/reglzant.dta ${ZANTEL_DATA_DIR}/rulezant.dta)
 
 if(TARGET zantel-tests)
-  # The tests run the tool itself on the shipped pictures.
-  add_dependencies(zantel-tests zantel-vmx)
+  # The tests run the tool itself on the shipped pictures, and play the shipped data.
+  add_dependencies(zantel-tests zantel-vmx zantel-data)
   target_compile_definitions(zantel-tests PRIVATE ZANTEL_VMX_TOOL="$<TARGET_FILE:zantel-vmx>")
 endif()

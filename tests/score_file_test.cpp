@@ -12,7 +12,7 @@
 #include "child_process.h"
 #include "field/field.h"
 #include "platform/platform.h"
-#include "render/render.h"
+#include "reviewed_screens.h"
 #include "score_bytes.h"
 #include "screens/screens.h"
 #include "test_support.h"
@@ -183,16 +183,10 @@ TEST_F(ScoreFile, NamePanelAndEchoArePixelExact) {
     AddHighScore();
     EXPECT_EQ(pointerLevel, level);
     EXPECT_EQ(NameOf(1), "ABCDEFGH");
-    static uint8_t shown[screenHeight][screenWidth];
-    std::memcpy(shown, surfacePixels, sizeof shown);
-
-    OpenSurface();
-    DrawPanel(400, 200, 600, 250, 2, 10, true);
-    SetDrawColour(0);
-    DrawText(420, 220, "VOTRE NOM :");
-    // One glyph every 9 pixels from x = 529; the dropped ninth key is not drawn.
-    for (int n = 0; n < 8; ++n) DrawText(529 + 9 * n, 220, std::string(1, static_cast<char>('A' + n)));
-    EXPECT_EQ(std::memcmp(shown, surfacePixels, sizeof shown), 0);
+    // The panel, "VOTRE NOM :", and one glyph every 9 pixels from x = 529; the dropped ninth
+    // key is not drawn.
+    ASSERT_TRUE(SaveSurfaceInGameColours("name.png"));
+    ExpectScreenAsReviewed(directory / "name.png", "fr", "name-nine-keys", home);
 }
 
 TEST_F(ScoreFile, SaveKeepsTheBytesAfterTheTenthSlot) {
@@ -261,25 +255,10 @@ TEST_F(ScoreFile, BestScoresScreenIsPixelExact) {
     const int level = pointerLevel;
     ShowHighScores();
     EXPECT_EQ(pointerLevel, level);
-    static uint8_t shown[screenHeight][screenWidth];
-    std::memcpy(shown, surfacePixels, sizeof shown);
-
-    OpenSurface();
-    SetFillColour(5);
-    FillBar(0, 0, 639, 17);
-    SetFillColour(0);
-    FillBar(0, 18, 639, 349);
-    DrawPanel(40, 45, 240, 260, 1, 10, true);
-    SetDrawColour(0);
-    DrawText(70, 55, "LES MEILLEURS");
-    const char* rows[10][2] = {{"toto", "1500"}, {"toto", "1400"}, {"toto", "1300"}, {"", "1150"},
-                               {"toto", "1100"}, {"toto", "1000"}, {"toto", "900"},  {"toto", "800"},
-                               {"toto", "700"},  {"Moins", "-250"}};
-    for (int i = 0; i < 10; ++i) {
-        DrawText(50, 85 + 15 * i, rows[i][0]);
-        DrawText(180, 85 + 15 * i, rows[i][1]);
-    }
-    EXPECT_EQ(std::memcmp(shown, surfacePixels, sizeof shown), 0);
+    // The menu bar rows stay; the work area is cleared; the empty name leaves its row blank
+    // before its score, and the negative score shows its sign.
+    ASSERT_TRUE(SaveSurfaceInGameColours("scores.png"));
+    ExpectScreenAsReviewed(directory / "scores.png", "fr", "scores-edge-cases", home);
 }
 
 }  // namespace

@@ -1,13 +1,8 @@
 // Every screen the game draws, in each of its languages, played through the whole program and
 // compared pixel for pixel with a reviewed picture in tests/screens/LANGUAGE/. The French ones
 // were taken before the game had a second language, so they hold French as it always was.
-//
-// After a deliberate change of a screen, ZANTEL_WRITE_SCREENS=1 (or =fr, =en for one language)
-// writes the new shots over the references instead of comparing; look at each one before
-// committing it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -16,7 +11,7 @@
 #include "backends/headless/headless.h"
 #include "frame/frame.h"
 #include "platform/platform.h"
-#include "png_reader.h"
+#include "reviewed_screens.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -119,33 +114,8 @@ TEST_P(ScreenReferences, EveryScreenLooksAsReviewed) {
     ASSERT_EQ(RunGame(), 0);
     ASSERT_TRUE(HeadlessScriptUsedUp());
 
-    const fs::path references = fs::path(ZANTEL_SOURCE_DIR) / "tests" / "screens" / language.folder;
-    const char* const write = std::getenv("ZANTEL_WRITE_SCREENS");
-    const bool rewrite =
-        write != nullptr && (std::string(write) == "1" || write == std::string(language.folder));
-    if (rewrite) fs::create_directories(references);
-    for (const std::string& name : shots) {
-        SCOPED_TRACE(std::string(language.folder) + "/" + name + ".png");
-        const fs::path shot = directory / (name + ".png"), reference = references / (name + ".png");
-        if (rewrite) {
-            fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-            continue;
-        }
-        PngImage taken, expected;
-        ASSERT_TRUE(ReadPng(shot.string(), taken, error)) << error;
-        ASSERT_TRUE(ReadPng(reference.string(), expected, error)) << error;
-        ASSERT_EQ(taken.pixels.size(), expected.pixels.size());
-        size_t differing = 0, first = 0;
-        for (size_t i = taken.pixels.size(); i-- > 0;)
-            if (taken.pixels[i] != expected.pixels[i]) ++differing, first = i;
-        if (differing == 0) continue;
-        // Kept beside the build for a look at what changed.
-        const fs::path kept = home / "screens-differing" / language.folder;
-        fs::create_directories(kept);
-        fs::copy_file(shot, kept / (name + ".png"), fs::copy_options::overwrite_existing);
-        ADD_FAILURE() << differing << " pixels differ, the first at (" << first % screenWidth << ", "
-                      << first / screenWidth << "); the shot is kept in " << kept.string();
-    }
+    for (const std::string& name : shots)
+        ExpectScreenAsReviewed(directory / (name + ".png"), language.folder, name, home);
 }
 
 std::string FolderName(const ::testing::TestParamInfo<LanguageCase>& language) {
