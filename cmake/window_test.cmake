@@ -45,3 +45,11 @@ if(ZANTEL_TESTS)
       ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(window.fullscreen_session PROPERTIES TIMEOUT 120 LABELS window)
 endif()
+
+# A 16-bit display, drawn through a picture of 32 bits a pixel: as on a 24-bit one.
+if(ZANTEL_TESTS)
+  add_test(NAME window.depth_session
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/depth_session.sh $<TARGET_FILE:zantel>
+      $<TARGET_FILE:zantel-window-watch> ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(window.depth_session PROPERTIES TIMEOUT 120 LABELS window)
+endif()

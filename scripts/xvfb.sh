@@ -8,6 +8,7 @@
 # saying why, when the server does not come up within 20 seconds. The server never resets
 # when its last client leaves: a game started while it resets can be turned away.
 start_xvfb() {
+    : >"$1/display" # a number left by an earlier server is not taken for this one's
     Xvfb -displayfd 3 -screen 0 "${2:-1280x1024x24}" -nolisten tcp -noreset 3>"$1/display" 2>"$1/xvfb.log" &
     xserver=$!
     xvfb_waits=0

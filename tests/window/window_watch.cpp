@@ -6,7 +6,10 @@
 // game's 640 x 350 screen, which the window shows 4:3 and centred; the whole screen by
 // default. It ends after SECONDS, or when the window goes.
 //
-//   zantel-window-watch NAME SECONDS [X1 Y1 X2 Y2]
+// With --coarse the hash is taken over colours cut to 5, 6 and 5 bits, as a 16-bit display
+// holds them, so that one picture hashes the same on a 16-bit and a 24-bit display.
+//
+//   zantel-window-watch [--coarse] NAME SECONDS [X1 Y1 X2 Y2]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -86,11 +89,27 @@ XImage* Grab(Display* display, Window window, const XWindowAttributes& attribute
     return image;
 }
 
+// A pixel's colour as 0xRRGGBB, whatever the visual's layout.
+unsigned long Rgb(const XImage& image, unsigned long pixel) {
+    const auto channel = [pixel](unsigned long mask) -> unsigned long {
+        if (mask == 0) return 0;
+        const int shift = __builtin_ctzl(mask);
+        const unsigned long top = mask >> shift;
+        return ((pixel & mask) >> shift) * 255 / top;
+    };
+    return channel(image.red_mask) << 16 | channel(image.green_mask) << 8 | channel(image.blue_mask);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool coarse = argc > 1 && std::strcmp(argv[1], "--coarse") == 0;
+    if (coarse) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3 && argc != 7) {
-        std::fprintf(stderr, "usage: zantel-window-watch NAME SECONDS [X1 Y1 X2 Y2]\n");
+        std::fprintf(stderr, "usage: zantel-window-watch [--coarse] NAME SECONDS [X1 Y1 X2 Y2]\n");
         return 2;
     }
     const double end = Now() + std::atof(argv[2]);
@@ -139,16 +158,20 @@ int main(int argc, char** argv) {
         if (image == nullptr) break;
         uint64_t hash = 14695981039346656037ull;
         bool lit = false, coloured = false;
-        const bool direct = image->bits_per_pixel == 32;
+        const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                            image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
         for (int y = 0; y < image->height; ++y)
             for (int x = 0; x < image->width; ++x) {
                 uint32_t word = 0;
                 if (direct) std::memcpy(&word, image->data + y * image->bytes_per_line + 4 * x, 4);
-                const unsigned long pixel = (direct ? word : XGetPixel(image, x, y)) & 0xFFFFFF;
+                const unsigned long pixel = direct ? word & 0xFFFFFF : Rgb(*image, XGetPixel(image, x, y));
                 const unsigned long red = pixel >> 16, green = pixel >> 8 & 255, blue = pixel & 255;
                 lit = lit || pixel != 0;
-                coloured = coloured || red != green || green != blue;
-                hash = (hash ^ pixel) * 1099511628211ull;
+                // Coarse, a grey is a grey to the 5 bits every channel keeps.
+                const int cut = coarse ? 3 : 0;
+                coloured = coloured || red >> cut != green >> cut || green >> cut != blue >> cut;
+                hash = (hash ^ (coarse ? (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3 : pixel)) *
+                       1099511628211ull;
             }
         if (hash != lastHash) {
             std::printf("%.6f %s %016llx\n", seen,
