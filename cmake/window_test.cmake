@@ -53,3 +53,13 @@ if(ZANTEL_TESTS)
       $<TARGET_FILE:zantel-window-watch> ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(window.depth_session PROPERTIES TIMEOUT 120 LABELS window)
 endif()
+
+# A wake-up SDL sends to a window already gone, and the X errors the window lives through.
+if(ZANTEL_TESTS)
+  add_executable(zantel-late-wakeup tests/window/late_wakeup.cpp src/backends/sdl/sdl_x_errors.cpp)
+  target_include_directories(zantel-late-wakeup PRIVATE src)
+  target_link_libraries(zantel-late-wakeup PRIVATE PkgConfig::SDL2 PkgConfig::X11)
+  add_test(NAME window.late_wakeup
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/late_wakeup.sh $<TARGET_FILE:zantel-late-wakeup>)
+  set_tests_properties(window.late_wakeup PROPERTIES TIMEOUT 60 LABELS window)
+endif()

@@ -15,6 +15,7 @@
 #include "backends/sdl/sdl_backend.h"
 #include "backends/sdl/sdl_server_size.h"
 #include "backends/sdl/sdl_settings.h"
+#include "backends/sdl/sdl_x_errors.h"
 #include "backends/shared/png_writer.h"
 #include "backends/shared/pointer_arrow.h"
 #include "backends/shared/screen_image.h"
@@ -70,6 +71,7 @@ void EnsureWindow() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "windows") == 0))
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SurviveLateWakeUps();
     int width = windowSettings.width, height = windowSettings.height;
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
