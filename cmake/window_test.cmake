@@ -38,12 +38,16 @@ if(ZANTEL_TESTS)
   set_tests_properties(window.modifier_keys PROPERTIES TIMEOUT 120 LABELS window)
 endif()
 
-# Alt+Enter with no window manager to honour it: the picture still fits the window.
+# Alt+Enter with no window manager to honour it: the picture still fits the window; and with
+# one that does.
 if(ZANTEL_TESTS)
   add_test(NAME window.fullscreen_session
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/fullscreen_session.sh $<TARGET_FILE:zantel>
       ${CMAKE_BINARY_DIR}/data)
-  set_tests_properties(window.fullscreen_session PROPERTIES TIMEOUT 120 LABELS window)
+  add_test(NAME window.fullscreen_openbox
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/fullscreen_session.sh $<TARGET_FILE:zantel>
+      ${CMAKE_BINARY_DIR}/data openbox)
+  set_tests_properties(window.fullscreen_session window.fullscreen_openbox PROPERTIES TIMEOUT 120 LABELS window)
 endif()
 
 # A 16-bit display, drawn through a picture of 32 bits a pixel: as on a 24-bit one.

@@ -6,7 +6,7 @@ set -euo pipefail
 ZANTEL_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev zlib1g-dev libx11-dev libxext-dev libgtest-dev libbenchmark-dev)
 # Running the window tests on a machine without a screen, the fuzzers (clang's libFuzzer),
 # making and checking the Debian package, and the browser test (Chromium driven from Node.js).
-ZANTEL_TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev
+ZANTEL_TEST_PACKAGES=(xvfb xdotool openbox x11-utils clang libclang-rt-14-dev
     dpkg-dev file appstream man-db lintian desktop-file-utils chromium nodejs)
 # Building the browser version (scripts/build-web.sh) and serving it.
 ZANTEL_WEB_PACKAGES=(emscripten python3)

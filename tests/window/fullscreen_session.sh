@@ -6,15 +6,20 @@
 # click on "Quitter" after Alt+Enter ends the game with status 0; the settings file holds
 # only a size the window had; the next start opens the window at that size.
 #
-#   fullscreen_session.sh ZANTEL DATA-DIRECTORY
+# With openbox, a window manager that makes windows full screen, Alt+Enter truly fills the
+# screen and back, "Quitter" is where the window shows it each time, and full screen is
+# remembered with the window's own size beside it.
+#
+#   fullscreen_session.sh ZANTEL DATA-DIRECTORY [openbox]
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 ZANTEL DATA-DIRECTORY" >&2
+if [ $# -ne 2 ] && [ "${3:-}" != openbox ]; then
+    echo "usage: $0 ZANTEL DATA-DIRECTORY [openbox]" >&2
     exit 2
 fi
 zantel=$(realpath -- "$1")
 data=$(realpath -- "$2")
+manager=${3:-}
 # shellcheck source=test_setup.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
 
@@ -43,6 +48,53 @@ quit_from_menu() {
     [ "$status" -eq 0 ] || fail "$1: the game ended with status $status"
 }
 conf_value() { sed -n "s/^$1=//p" "$conf"; }
+
+# size_becomes SIZE: waits up to five seconds for the window to take that size.
+size_becomes() {
+    local deadline=$((SECONDS + 5))
+    until window_area && [ "${WIDTH}x${HEIGHT}" = "$1" ]; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+to_menu() {
+    xdotool key space
+    sleep 0.3
+    click 320 175
+    sleep 0.3
+}
+
+if [ "$manager" = openbox ]; then
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm=$!
+    trap 'kill "$wm" 2>/dev/null || true; cleanup' EXIT
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        ((tries++ < 100)) || fail "openbox did not start: $(cat "$work/openbox.log")"
+        sleep 0.1
+    done
+    start_game
+    first_size="${WIDTH}x${HEIGHT}"
+    to_menu
+    xdotool key alt+Return
+    size_becomes 1600x1200 || fail "Alt+Enter under openbox left the window at ${WIDTH} x ${HEIGHT}"
+    quit_from_menu "full screen under openbox"
+    [ "$(conf_value fullscreen)" = true ] || fail "full screen was not remembered: $(cat "$conf")"
+    saved="$(conf_value width)x$(conf_value height)"
+    [ "$saved" = x ] || [ "$saved" = "$first_size" ] ||
+        fail "zantel.conf holds the size $saved, which the window never had as a window ($first_size)"
+    step "under openbox Alt+Enter fills the screen, \"Quitter\" ends the game, and no screen size is saved"
+
+    start_game
+    [ "${WIDTH}x${HEIGHT}" = 1600x1200 ] || fail "the next start opened a ${WIDTH} x ${HEIGHT} window, not full screen"
+    to_menu
+    xdotool key alt+Return
+    size_becomes "$first_size" || fail "Alt+Enter back left the window at ${WIDTH} x ${HEIGHT}, not $first_size"
+    quit_from_menu "back from full screen under openbox"
+    [ "$(conf_value fullscreen)" != true ] || fail "full screen is still remembered after leaving it"
+    step "the next start is full screen, and Alt+Enter brings the window back to $first_size"
+    exit 0
+fi
 
 start_game
 first_size="${WIDTH}x${HEIGHT}"
