@@ -67,3 +67,11 @@ if(ZANTEL_TESTS)
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/late_wakeup.sh $<TARGET_FILE:zantel-late-wakeup>)
   set_tests_properties(window.late_wakeup PROPERTIES TIMEOUT 60 LABELS window)
 endif()
+
+# Two games in real windows in one folder, each saving a best score: both are kept.
+if(ZANTEL_TESTS)
+  add_test(NAME window.two_windows
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/two_windows.sh $<TARGET_FILE:zantel>
+      ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(window.two_windows PROPERTIES TIMEOUT 120 LABELS window)
+endif()
