@@ -129,6 +129,28 @@ TEST(ReplayScript, NamedKeysMoveAndClickWhileTheMouseIsReadAndTypeOtherwise) {
     HeadlessReset();
 }
 
+// A named key left to type gives the bytes a PC keyboard gave for it, as the window's and the
+// page's keys do: Shift+Tab is a key without a character (0, then its scan code), not a Tab.
+TEST(ReplayScript, NamedKeysTypeWhatAPcKeyboardTyped) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"left", {0, 75}},      {"right", {0, 77}}, {"up", {0, 72}},  {"down", {0, 80}}, {"tab", {9}},
+        {"shift-tab", {0, 15}}, {"enter", {13}},    {"space", {' '}}, {"escape", {27}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessReset();
+        Load(std::string("key ") + c.name + "\n");
+        std::vector<uint8_t> typed;
+        while (KeyWaiting()) typed.push_back(GetKey());
+        EXPECT_EQ(typed, c.bytes);
+    }
+    HeadlessReset();
+}
+
 TEST(ReplayScript, AUsedUpScriptActsAsAClosedWindow) {
     HeadlessReset();
     Load("press 300 200\n");

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "backends/shared/mouse_changes.h"
+#include "backends/shared/pc_keys.h"
 #include "platform/platform.h"
 
 KeyboardPlay keyboardPlay;
@@ -282,25 +283,13 @@ void ApplyPointerSteps(const PlayKeyGesture& gesture, int16_t mouseButtons, doub
 }
 
 int KeyBytes(PlayKey key, uint8_t bytes[2]) {
-    switch (key) {
-    case PlayKey::Tab:
-    case PlayKey::BackTab:
-        bytes[0] = 9;
-        return 1;
-    case PlayKey::Enter:
-        bytes[0] = KeyEnter;
-        return 1;
-    case PlayKey::Space:
+    // From the window's own table, so that a key types the same in every backend: Shift+Tab is
+    // a key without a character (0, then its scan code), as on a PC. Space is its character.
+    if (key == PlayKey::Space) {
         bytes[0] = ' ';
         return 1;
-    case PlayKey::Escape:
-        bytes[0] = KeyEscape;
-        return 1;
-    default:
-        break;
     }
-    static constexpr uint8_t arrowScanCodes[] = {75, 77, 72, 80};  // left, right, up, down
-    bytes[0] = 0;
-    bytes[1] = arrowScanCodes[static_cast<int>(key)];
-    return 2;
+    // PC scan codes in PlayKey's order.
+    static constexpr uint8_t scanCodes[] = {75, 77, 72, 80, 15, 15, 28, 0, 1};
+    return PcKeyBytes(scanCodes[static_cast<int>(key)], key == PlayKey::BackTab ? keyShift : 0, bytes);
 }

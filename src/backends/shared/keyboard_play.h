@@ -46,5 +46,6 @@ int16_t KeyboardButtons(const KeyboardPlay& play);
 void ApplyPointerSteps(const PlayKeyGesture& gesture, int16_t mouseButtons, double nowMs, int16_t& x,
                        int16_t& y, int16_t& heldButtons);
 
-// The bytes a key puts into the keyboard buffer when it is not taken (at most two).
+// The bytes a key puts into the keyboard buffer when it is not taken (at most two), as a PC
+// keyboard gave them.
 int KeyBytes(PlayKey key, uint8_t bytes[2]);
