@@ -329,12 +329,40 @@
       ((ctrl || alt) && event.key === 'F4');
   }
 
-  // Tab is the page's, to leave the game for its controls; a modifier alone starts nothing.
+  // Keyboard play: the arrows, Tab, Enter, Space and Escape, alone or with Shift (which turns
+  // Tab back), become the pointer's moves and clicks while the game reads the mouse, as in the
+  // window; the keypad's arrows with Num Lock off too. With Ctrl, Alt or the system key they
+  // keep their old path.
+  const playKeyNames = {ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down', Tab: 'tab',
+    Enter: 'enter', ' ': 'space', Escape: 'escape'};
+  function playKey(event) {
+    if (event.ctrlKey || event.altKey || event.metaKey) return undefined;
+    const name = event.key === 'Tab' && event.shiftKey ? 'backTab' : playKeyNames[event.key];
+    return name === undefined ? undefined : inputRecord.playKeys[name];
+  }
+
+  // The backend is asked while the key event goes on whether the game takes the key: one it
+  // takes never reaches the keyboard buffer, nor the browser, and wakes the game.
+  function playedByKey(event) {
+    const key = playKey(event);
+    if (key === undefined || !game._zantel_web_play_key(key, event.repeat ? 1 : 0)) return false;
+    event.preventDefault();
+    inputSeen = true;
+    wakeSoon();
+    return true;
+  }
+
+  // A Tab the game leaves is the page's, to go from the game to its controls; a modifier alone
+  // starts nothing.
   const leavesTheKeyToThePage = (event) =>
     (event.key === 'Tab' && !event.ctrlKey && !event.altKey) ||
     ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta'].includes(event.key);
+  // The page never scrolls under the game: the arrows and Space are the game's.
+  const scrollingKeys = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', ' '];
 
   function onKey(event) {
+    if (event.target === canvas && scrollingKeys.includes(event.key)) event.preventDefault();
+    if (state === 'running' && !event.isComposing && playedByKey(event)) return;
     if (leavesTheKeyToThePage(event)) return;
     if (state === 'ended' && !event.repeat && !event.ctrlKey && !event.metaKey && !event.altKey) {
       event.preventDefault();

@@ -229,6 +229,27 @@ function putStoredFile(page, name, bytes) {
   );
 }
 
+// The bytes of a file in that database, or null when it holds none.
+function storedFile(page, name) {
+  return page.evaluate(
+    (fileName) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open('zantel');
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const db = opening.result;
+          const request = db.transaction('files').objectStore('files').get(fileName);
+          request.onsuccess = () => {
+            db.close();
+            resolve(request.result ? Array.from(new Uint8Array(request.result)) : null);
+          };
+          request.onerror = () => reject(request.error);
+        };
+      }),
+    name,
+  ).then((bytes) => bytes && Buffer.from(bytes));
+}
+
 // The score file's bytes for a table of [name, score] entries: ten 13-byte slots, each the
 // name's length, 8 name bytes and the score as a little-endian int32.
 function scoreFile(entries) {
@@ -279,6 +300,7 @@ module.exports = {
   canvasShot,
   canvasPixels,
   putStoredFile,
+  storedFile,
   scoreFile,
   sleep,
 };

@@ -12,9 +12,12 @@
 
 #include "../fresh_start.h"
 #include "../test_support.h"
+#include "backends/shared/keyboard_play.h"
+#include "backends/shared/mouse_changes.h"
 #include "backends/web/web_backend.h"
 #include "frame/frame.h"
 #include "platform/backend.h"
+#include "screens/screens.h"
 
 namespace {
 
@@ -25,9 +28,12 @@ struct Sleep {
     size_t filesStored;
 };
 
-// What arrives when the game next sleeps; no events: nothing comes, the sleep runs out.
+// What arrives when the game next sleeps; nothing: the sleep runs out. Keys of keyboard play
+// (webPlayKey's numbers) come after the events, as the page gives them: each asked of the
+// backend at once, and one it does not take typed, except Tab, which the page keeps.
 struct Batch {
     std::vector<WebEvent> events;
+    std::vector<int32_t> playKeys = {};
 };
 
 struct FakePage {
@@ -39,6 +45,7 @@ struct FakePage {
     std::vector<uint8_t> shown;
     std::map<std::string, std::vector<uint8_t>> stored;
     std::vector<std::vector<int32_t>> buttons;  // each list of buttons handed over, in order
+    std::vector<bool> taken;                    // each key of keyboard play: taken by the game
     std::string refusal;                        // when set, the storage refuses with this reason
     int storeCalls = 0;
     // What another tab stored meanwhile: a hold brings it into the working directory.
@@ -88,12 +95,19 @@ void zantel_web_wait(double milliseconds, bool animationFrame, bool forKey) {
     }
     const Batch batch = page.script.front();
     page.script.pop_front();
-    if (batch.events.empty()) {
+    if (batch.events.empty() && batch.playKeys.empty()) {
         page.stuck = milliseconds < 0;
         page.now += milliseconds < 0 ? 0 : milliseconds;
-    } else {
-        page.now += 100;
-        page.queue.insert(page.queue.end(), batch.events.begin(), batch.events.end());
+        return;
+    }
+    page.now += 100;
+    page.queue.insert(page.queue.end(), batch.events.begin(), batch.events.end());
+    for (const int32_t key : batch.playKeys) {
+        page.taken.push_back(WebPlayKey(key, false));
+        if (page.taken.back() || key == webPlayKey::tab || key == webPlayKey::backTab) continue;
+        uint8_t bytes[2];
+        const int count = KeyBytes(static_cast<PlayKey>(key), bytes);
+        for (int i = 0; i < count; ++i) page.queue.push_back(Key(bytes[i]));
     }
 }
 
@@ -254,6 +268,62 @@ TEST_F(WebBackend, ASaveTakesTheTableAnotherTabStoredSinceTheStart) {
     std::vector<uint8_t> expected = Table({{"OTHER", 20}, {"ATHER", 10}});
     expected[13] = 1;
     EXPECT_EQ(page.stored["scorzant.dta"], expected);
+}
+
+// The keys alone, from the notice to the end. On the text screen and in the name entry they
+// keep their old path (Tab is the page's there, the rest types); while the game reads the
+// mouse they move and click the pointer, and Tab past the last button leaves the game for the
+// page's controls, Shift+Tab coming back from the end.
+TEST_F(WebBackend, KeysAlonePlayFromTheNoticeToTheEndAndTheNameGetsWhatWasTyped) {
+    WriteBytes("scorzant.dta", Table({}));  // every score beats it
+    using namespace webPlayKey;
+    EXPECT_EQ(Run({{{}, {tab, space}},                      // the notice: the page's Tab, a Space typed
+                   {{}, {enter}},                           // a click on the title: the menu
+                   {{}, {tab, enter}},                      // "Jeu": a game
+                   {{}, {enter}},                           // "Jeu" again ends it at once, at 10
+                   {{}, {enter}},                           // and again: the name for the best scores
+                   {{Key('Z'), Key('O')}, {enter}},         // typed, Enter typed too
+                   {{}, {backTab, enter}},                  // "O.K.": the menu
+                   {{}, {backTab, tab, backTab, enter}}}),  // "Quitter", after a visit to the page
+              0);
+    EXPECT_FALSE(page.scriptOver);
+    const std::vector<bool> taken = {false, false, true, true, true,  true, true,
+                                     false, true,  true, true, false, true, true};
+    EXPECT_EQ(page.taken, taken);
+    const std::vector<uint8_t>& table = page.stored["scorzant.dta"];
+    ASSERT_EQ(table.size(), 130u);
+    EXPECT_EQ(std::string(table.begin(), table.begin() + 3), "\x02ZO");
+}
+
+// A piece taken up by the keys stays up whatever the mouse does meanwhile, until a key drops it
+// or puts it back; the arrow shows where the keys put the pointer, even after a finger.
+TEST_F(WebBackend, APieceCarriedByTheKeysIsHeldWhateverTheMouseDoes) {
+    InitButtonTable();
+    SetActiveButtons(PlayScreen);
+    OpenSurface();
+    pointerLevel = 0;  // the game shows its pointer
+    const auto lastReading = [] {
+        MouseReading r{};
+        do BackendReadMouse(r.buttons, r.x, r.y);
+        while (MouseNews(pointerScreenX, pointerScreenY));
+        return r;
+    };
+    page.queue = {Pointer(400, 150, 640, 350, 0, false, true)};  // a finger lifted over the box
+    EXPECT_TRUE(WebPlayKey(webPlayKey::space, false));
+    EXPECT_EQ(lastReading(), (MouseReading{1, 400, 150}));
+    page.shown.clear();
+    PresentIfChanged();
+    ASSERT_FALSE(page.shown.empty());
+    const uint8_t* arrow = &page.shown[((150 + 2) * screenWidth + 400 + 1) * 4];
+    EXPECT_TRUE(arrow[0] == 255 && arrow[1] == 255 && arrow[2] == 255);
+
+    page.queue = {Pointer(300, 300, 640, 350, 0), Pointer(300, 300, 640, 350, 2),
+                  Pointer(300, 300, 640, 350, 0)};
+    EXPECT_EQ(lastReading(), (MouseReading{1, 300, 300}));
+    EXPECT_TRUE(WebPlayKey(webPlayKey::escape, false));
+    EXPECT_EQ(lastReading(), (MouseReading{0, 400, 150}));
+    CloseSurface();
+    SetActiveButtons(TitleScreen);
 }
 
 TEST_F(WebBackend, ThePointerIsTheScreenPixelUnderTheCanvasPixelsCentre) {

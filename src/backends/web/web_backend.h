@@ -10,19 +10,34 @@
 // One input record from the page (input_record.def says what each kind and field means).
 #define WEB_RECORD_KIND(name, value)
 #define WEB_RECORD_FIELD(name) int32_t name = 0;
+#define WEB_PLAY_KEY(name, value)
 struct WebEvent {
 #include "backends/web/input_record.def"
 };
 #undef WEB_RECORD_KIND
 #undef WEB_RECORD_FIELD
+#undef WEB_PLAY_KEY
 
 namespace webKind {
 #define WEB_RECORD_KIND(name, value) inline constexpr int32_t name = value;
 #define WEB_RECORD_FIELD(name)
+#define WEB_PLAY_KEY(name, value)
 #include "backends/web/input_record.def"
 #undef WEB_RECORD_KIND
 #undef WEB_RECORD_FIELD
+#undef WEB_PLAY_KEY
 }  // namespace webKind
+
+// The keys of keyboard play as the page numbers them.
+namespace webPlayKey {
+#define WEB_RECORD_KIND(name, value)
+#define WEB_RECORD_FIELD(name)
+#define WEB_PLAY_KEY(name, value) inline constexpr int32_t name = value;
+#include "backends/web/input_record.def"
+#undef WEB_RECORD_KIND
+#undef WEB_RECORD_FIELD
+#undef WEB_PLAY_KEY
+}  // namespace webPlayKey
 
 extern "C" {
 // The oldest input record from the page; false when none is left.
@@ -56,6 +71,12 @@ extern int16_t pointerScreenX, pointerScreenY;
 extern bool pointerOverCanvas;
 extern bool pointerIsFinger;
 extern int16_t heldButtons;
+
+// A key of keyboard play (webPlayKey's number) pressed on the page, or repeated while held:
+// true when the game takes it, as a move or a click of the pointer; false leaves it to its old
+// path, to type or (Tab past the last button) to move the page's focus. The page asks while
+// its key event goes on, between two of the game's sleeps.
+bool WebPlayKey(int32_t key, bool repeat);
 
 // Hands the game's active buttons to the page when they have changed since it last got them.
 void HandOverButtons();

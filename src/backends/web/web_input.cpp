@@ -2,8 +2,10 @@
 // steps. The game polls without pause, as it did on the PC; here a poll that finds nothing
 // new shows the screen if it changed and then sleeps until the page reports an input event,
 // so the tab uses no processor while the player thinks. No timer wakes it, except for the
-// notice, which ends by itself after its ten seconds.
+// notice, which ends by itself after its ten seconds. The keys of keyboard play become moves
+// and clicks of the same pointer, as in the window.
 #include "backends/shared/key_wait.h"
+#include "backends/shared/keyboard_play.h"
 #include "backends/shared/local_clock.h"
 #include "backends/shared/mouse_changes.h"
 #include "backends/shared/window_area.h"
@@ -14,6 +16,11 @@ int16_t pointerScreenX = 0, pointerScreenY = 0;
 bool pointerOverCanvas = false;
 bool pointerIsFinger = false;
 int16_t heldButtons = 0;
+// The buttons the page's pointer holds; heldButtons adds the one the keys hold while they
+// carry a piece.
+static int16_t mouseButtons = 0;
+// The game waits for a key (a name for the best scores): the keys of keyboard play type.
+static bool waitingForKey = false;
 
 // What a tap gives the text screen: a phone has no key to press for the notice.
 static constexpr uint8_t tapKey = ' ';
@@ -30,7 +37,9 @@ void WebReset() {
     ResetPlatform();
     pointerScreenX = pointerScreenY = 0;
     pointerOverCanvas = false;
-    heldButtons = 0;
+    heldButtons = mouseButtons = 0;
+    waitingForKey = false;
+    keyboardPlay = {};
     ResetKeyWait();
     ResetMouseChanges();
     ForgetShownScreen();
@@ -59,9 +68,11 @@ static void PointerChanged(const WebEvent& event) {
             touchSpent = true;
             buttons = 0;
         }
-        heldButtons = buttons;
+        heldButtons = mouseButtons = buttons;
         return;
     }
+    mouseButtons = buttons;
+    buttons = static_cast<int16_t>(buttons | KeyboardButtons(keyboardPlay));
     const double now = zantel_web_now();
     if (buttons != heldButtons) {
         heldButtons = buttons;
@@ -74,14 +85,47 @@ static void PointerChanged(const WebEvent& event) {
 // The page was hidden since the game began to wait for a key.
 static bool hiddenDuringKeyWait = false;
 
-static void TakeEvents() {
+static void TakeInput() {
     WebEvent event;
     while (zantel_web_next_event(&event)) {
         if (event.kind == webKind::pointer) PointerChanged(event);
         if (event.kind == webKind::key) DeliverKey(static_cast<uint8_t>(event.key));
         if (event.kind == webKind::hidden) hiddenDuringKeyWait = true;
     }
+}
+
+static void TakeEvents() {
+    TakeInput();
     StoreChangedFiles();
+}
+
+static_assert(webPlayKey::left == static_cast<int>(PlayKey::Left) &&
+              webPlayKey::right == static_cast<int>(PlayKey::Right) &&
+              webPlayKey::up == static_cast<int>(PlayKey::Up) &&
+              webPlayKey::down == static_cast<int>(PlayKey::Down) &&
+              webPlayKey::tab == static_cast<int>(PlayKey::Tab) &&
+              webPlayKey::backTab == static_cast<int>(PlayKey::BackTab) &&
+              webPlayKey::enter == static_cast<int>(PlayKey::Enter) &&
+              webPlayKey::space == static_cast<int>(PlayKey::Space) &&
+              webPlayKey::escape == static_cast<int>(PlayKey::Escape));
+
+bool WebPlayKey(int32_t key, bool repeat) {
+    if (key < webPlayKey::left || key > webPlayKey::escape) return false;
+    // The input queued before the key comes first: the key moves the pointer from where the
+    // page last put it. Nothing sleeps here, not even to store a file.
+    TakeInput();
+    // Tab past the last button leaves the canvas for the page's controls.
+    const PlayKeyGesture gesture =
+        PressPlayKey(keyboardPlay, static_cast<PlayKey>(key), repeat, surfaceOpen && !waitingForKey, true,
+                     pointerScreenX, pointerScreenY, heldButtons);
+    if (gesture.count > 0) {
+        ApplyPointerSteps(gesture, mouseButtons, zantel_web_now(), pointerScreenX, pointerScreenY,
+                          heldButtons);
+        // Our arrow shows where the keys are.
+        pointerOverCanvas = true;
+        pointerIsFinger = false;
+    }
+    return gesture.taken;
 }
 
 static void Sleep(double milliseconds, bool forKey = false) {
@@ -114,23 +158,32 @@ void BackendPollKeys() {
 void BackendWaitKey() {
     const uint32_t before = KeysDelivered();
     hiddenDuringKeyWait = false;
+    waitingForKey = true;
     TakeEvents();
     while (KeysDelivered() == before && !closeRequested) {
         // A hidden page may never be shown again (a tab closing, a phone's browser put away):
         // the wait ends as Enter, as a closed window ends it, so that the name typed so far is
         // saved while the page still runs.
-        if (hiddenDuringKeyWait) return DeliverKey(KeyEnter);
+        if (hiddenDuringKeyWait) {
+            DeliverKey(KeyEnter);
+            break;
+        }
         Sleep(-1, true);
     }
+    waitingForKey = false;
 }
 
 void BackendOpenSurface() {
     // Graphics start with a fresh mouse driver: nothing clicked before counts.
     ClearMouseChanges();
+    keyboardPlay = {};
+    heldButtons = mouseButtons;
 }
 
 void BackendCloseSurface() {
     ClearMouseChanges();
+    keyboardPlay = {};
+    heldButtons = mouseButtons;
     PresentIfChanged();
 }
 

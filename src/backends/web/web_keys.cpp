@@ -1,8 +1,9 @@
-// Typed characters as the game stores them. The page asks while the key event is still
+// Typed characters and keys as the game gets them. The page asks while the key event is still
 // going, so that it keeps the browser from acting on a key only when the game takes it.
 #include <emscripten.h>
 
 #include "backends/shared/pc_keys.h"
+#include "backends/web/web_backend.h"
 #include "platform/platform.h"
 
 // The code page 437 byte of a character, or -1 when it has none; 0 would read as the start
@@ -24,4 +25,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zantel_web_key(int scanCode, int letter, int
     if (count < 0) return -2;
     if (count == 0) return -1;
     return count == 1 ? bytes[0] : 256 + bytes[1];
+}
+
+// A key of keyboard play (input_record.def numbers them): 1 when the game takes it, and the
+// page keeps it from the browser; 0 when it keeps its old path.
+extern "C" EMSCRIPTEN_KEEPALIVE int zantel_web_play_key(int key, int repeat) {
+    return WebPlayKey(key, repeat != 0) ? 1 : 0;
 }
