@@ -31,6 +31,12 @@ if(ZANTEL_TESTS)
       $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(browser.app PROPERTIES TIMEOUT 300 LABELS browser SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE)
+  # The page's language, followed by the game, and the rules over a game in progress.
+  add_test(NAME browser.language
+    COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/language.js ${ZANTEL_WEB_SITE}
+      $<TARGET_FILE:zantel-shot-probe>)
+  set_tests_properties(browser.language PROPERTIES TIMEOUT 300 LABELS browser SKIP_RETURN_CODE 77
+    RUN_SERIAL TRUE)
   # Keys with modifiers on the page, against the table the window test checks too.
   add_test(NAME browser.modifier_keys
     COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/modifier_keys.js ${ZANTEL_WEB_SITE})

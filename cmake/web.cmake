@@ -34,7 +34,8 @@ target_link_options(zantel PRIVATE
 # also gzipped beside it, for the servers that send those.
 set(ZANTEL_SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css
-  ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
+  ${CMAKE_SOURCE_DIR}/web/language.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+  ${CMAKE_SOURCE_DIR}/web/preview.png)
 file(GLOB WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
 set(WEB_DATA_FILES ${ZANTEL_NATIVE_BUILD}/data/zantel.vmx ${ZANTEL_NATIVE_BUILD}/data/reglzant.dta
   ${ZANTEL_NATIVE_BUILD}/data/rulezant.dta)
@@ -49,12 +50,14 @@ foreach(file ${WEB_ICONS})
   list(APPEND WEB_SITE_FILES icons/${name})
 endforeach()
 list(SORT WEB_SITE_FILES)
+# The rules as a page, in French and in English from the game's own rules texts.
+find_program(ZANTEL_PYTHON NAMES python3 REQUIRED)
+set(RULES_TEXTS ${CMAKE_SOURCE_DIR}/assets/regles.txt ${CMAKE_SOURCE_DIR}/assets/rules.txt)
 add_custom_command(OUTPUT ${ZANTEL_SITE}/regles.html
-  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/assets/regles.txt
-    -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/regles.html.in -DOUTPUT=${ZANTEL_SITE}/regles.html
-    -P ${CMAKE_SOURCE_DIR}/web/rules_page.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/assets/regles.txt ${CMAKE_SOURCE_DIR}/web/regles.html.in
-    ${CMAKE_SOURCE_DIR}/web/rules_page.cmake
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANTEL_SITE}
+  COMMAND ${ZANTEL_PYTHON} ${CMAKE_SOURCE_DIR}/web/rules_page.py ${ZANTEL_SITE}/regles.html
+    fr=${CMAKE_SOURCE_DIR}/assets/regles.txt en=${CMAKE_SOURCE_DIR}/assets/rules.txt
+  DEPENDS ${RULES_TEXTS} ${CMAKE_SOURCE_DIR}/web/rules_page.py
   COMMENT "Writing the rules page")
 set(INPUT_RECORD ${CMAKE_SOURCE_DIR}/src/backends/web/input_record.def)
 add_custom_command(OUTPUT ${ZANTEL_SITE}/page.js

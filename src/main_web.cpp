@@ -1,11 +1,12 @@
-// The program in the browser: the page has put the data files in the working directory;
-// when the game ends, the canvas shows our end screen (or, after an error, the text screen as
-// the game left it) and the page offers another game.
+// The program in the browser: the page has put the data files in the working directory and
+// chosen the game's language; when the game ends, the canvas shows our end screen (or, after an
+// error, the text screen as the game left it) and the page offers another game.
 #include "backends/shared/end_screen.h"
 #include "backends/web/web_backend.h"
 #include "frame/frame.h"
 
 int main() {
+    gameLanguage = zantel_web_english() ? Language::English : Language::French;
     NoteStoredFiles();
     int status = RunGame();
     // The game polls between saving and ending, so this finds nothing new unless the game

@@ -15,6 +15,7 @@
   const side = document.getElementById('side');
   const errorLine = document.getElementById('error');
   const storageNote = document.getElementById('storage-note');
+  const languageNote = document.getElementById('language-note');
   const again = document.getElementById('again');
   const square = document.getElementById('square');
   const fullscreen = document.getElementById('fullscreen');
@@ -509,8 +510,8 @@
 
   function keepInMemory() {
     memory = new Map();
-    storageNote.textContent = 'Les scores ne peuvent pas être gardés dans ce navigateur : ils valent pour cette ' +
-      'visite. / Scores cannot be kept in this browser: they last for this visit.';
+    pageLanguage.label(storageNote, 'Les scores ne peuvent pas être gardés dans ce navigateur : ils valent pour ' +
+      'cette visite.', 'Scores cannot be kept in this browser: they last for this visit.');
     storageNote.hidden = false;
     layout();  // the note takes room beside or under the game
   }
@@ -590,6 +591,7 @@
   // ---- Start and end.
   let state = 'loading';  // then 'running', then 'ended'
   let game = null;
+  let gameLanguage = null;  // 'fr' or 'en', as the game was started
 
   function showError(text) {
     errorLine.textContent = text;
@@ -644,6 +646,7 @@
     store: store,
     buttons(areas) {
       buttons = areas;
+      noteTitle(areas);
     },
     ended(status) {
       state = 'ended';
@@ -652,10 +655,36 @@
     },
   };
 
+  // The game draws in the page's language from its start to its end. A switch of language
+  // starts it again at once while it shows its notice or its title, where that loses nothing
+  // (the page loads again; the best scores are in the browser's storage). Past the title it
+  // would lose the game in progress, or the player's place: the game then takes the new
+  // language at its next start, and the page says so.
+  let titleButtons = null;  // the first buttons the game showed: its title's
+  let pastTitle = false;
+  function noteTitle(areas) {
+    if (areas.length === 0) return;
+    const shown = JSON.stringify(areas);
+    if (titleButtons === null) titleButtons = shown;
+    else if (shown !== titleButtons) pastTitle = true;
+  }
+  function followLanguage() {
+    if (state === 'ended') return;
+    if (!pastTitle) return location.reload();
+    languageNote.hidden = document.documentElement.lang === gameLanguage;
+    pageLanguage.label(languageNote, 'Le jeu sera en français à son prochain lancement : la partie en cours continue.',
+      'The game will be in English when it next starts: the game in progress goes on.');
+    layout();  // the note takes room beside or under the game
+  }
+
   async function start() {
     if (state === 'loading' && game) return;
     state = 'loading';
     game = {};
+    titleButtons = null;
+    pastTitle = false;
+    gameLanguage = document.documentElement.lang;
+    languageNote.hidden = true;
     queue = [];
     waiter = null;
     errorLine.hidden = true;
@@ -674,6 +703,7 @@
     }
     window.ZantelModule({
       page: page,
+      language: gameLanguage,
       print: (line) => console.log(line),
       printErr: printError,
       onAbort: (what) => showError(failure('zantel.wasm', what)),
@@ -716,6 +746,7 @@
       // Refused: the page stays as it was.
     }
   });
+  window.addEventListener('zantel-language', followLanguage);
   document.addEventListener('visibilitychange', onHidden);
   window.addEventListener('pagehide', onHidden);
   document.addEventListener('fullscreenchange', layout);

@@ -123,8 +123,10 @@ function serveSite(site, { without = [], folder = '/' } = {}) {
 
 // Chromium with a profile of its own: a fresh one unless `profile` names one to keep (the
 // reload that must find IndexedDB again uses the same browser). Nothing is fetched from
-// outside: no updates, no sync, no QUIC probing.
-async function launchBrowser(puppeteer, { profile } = {}) {
+// outside: no updates, no sync, no QUIC probing. The browser's languages are `languages`
+// (navigator.languages), French by default: the page then shows the game in French, the
+// screens the checks compare with.
+async function launchBrowser(puppeteer, { profile, languages = 'fr-FR,fr' } = {}) {
   const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'zantel-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: chromiumPath(),
@@ -140,6 +142,7 @@ async function launchBrowser(puppeteer, { profile } = {}) {
       '--disable-component-update',
       '--disable-sync',
       '--window-size=640,800',
+      `--accept-lang=${languages}`,
     ],
   });
   const close = async () => {

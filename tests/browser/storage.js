@@ -301,9 +301,8 @@ function makeDatabase(page, version, stores, record) {
 }
 
 const bytesOf = (table) => ({ bytes: Array.from(h.scoreFile(table)) });
-const storageNote =
-  'Les scores ne peuvent pas être gardés dans ce navigateur : ils valent pour cette visite. / ' +
-  'Scores cannot be kept in this browser: they last for this visit.';
+// In the browser's language, French here.
+const storageNote = 'Les scores ne peuvent pas être gardés dans ce navigateur : ils valent pour cette visite.';
 
 // Each shape, then what the game must show and the database hold after a load and a reload.
 // `table` is the table shown; `stored` the record's bytes after the game started, or the

@@ -60,6 +60,8 @@ bool zantel_web_hold(const char* name, char* reason, int32_t reasonSize);
 void zantel_web_buttons(const int32_t* areas, int32_t count);
 // The program has ended with this exit status.
 void zantel_web_ended(int32_t status);
+// Whether the page started the game in English (else French).
+bool zantel_web_english();
 // The browser's clock: milliseconds since 1970.
 double zantel_web_now();
 }

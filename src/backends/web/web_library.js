@@ -39,6 +39,11 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The page's language when it started the game, which keeps it for the whole run.
+  zantel_web_english: function() {
+    return Module['language'] === 'en' ? 1 : 0;
+  },
+
   zantel_web_now: function() {
     return Date.now();
   },

@@ -1,0 +1,211 @@
+// The page's language and its rules, in headless Chromium: the page and the game speak the
+// browser's language (French when its first language is French, else English), a switch is
+// kept across a reload and reaches the game at once only where that loses nothing, and the
+// rules open over a game in progress and close on it unchanged, in both languages. The game's
+// screens are compared with the reviewed references of tests/screens/.
+//
+//   node language.js SITE ZANTEL-SHOT-PROBE
+//
+// Exit status 0 when every check holds, 1 when one fails (the work directory with every
+// screenshot is then kept and named), 77 when the site or Chromium is missing outside CI.
+'use strict';
+
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const h = require('./harness');
+
+if (process.argv.length !== 4) {
+  console.error('usage: node language.js SITE ZANTEL-SHOT-PROBE');
+  process.exit(2);
+}
+const [site, probe] = process.argv.slice(2).map((p) => path.resolve(p));
+const { puppeteer, work } = h.beginChecks(site, 'language');
+const { CheckFailed, fail, step } = h;
+const screens = path.join(__dirname, '..', 'screens');
+
+const titleClick = [320, 175];
+const gameButton = [80, 9];
+const scoresButton = [200, 9];
+const quitButton = [560, 9];
+
+// What the page shows in each language: its controls' words, the rules' first heading.
+const words = {
+  fr: { fullscreen: 'Plein écran', rules: 'Règles', close: 'Fermer', heading: 'ZANTEL : LES REGLES DU JEU' },
+  en: { fullscreen: 'Full screen', rules: 'Rules', close: 'Close', heading: 'ZANTEL: THE RULES OF THE GAME' },
+};
+
+let page;
+let shots = 0;
+async function shot() {
+  // The pointer off the canvas, so that our arrow is not drawn.
+  const box = await h.canvasBox(page);
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height + 40);
+  shots += 1;
+  return h.canvasPixels(page, path.join(work, `shot-${String(shots).padStart(3, '0')}.png`));
+}
+const same = (a, b) => {
+  try {
+    execFileSync(probe, ['same', a, b], { stdio: ['ignore', 'ignore', 'pipe'] });
+    return true;
+  } catch (error) {
+    if (error.status !== 1) fail(`zantel-shot-probe: ${error.message}`);
+    return false;
+  }
+};
+// The canvas until it shows tests/screens/LANGUAGE/NAME.png, 20 s at most.
+async function awaitScreen(what, language, name) {
+  const reference = path.join(screens, language, `${name}.png`);
+  for (const deadline = Date.now() + 20000; ;) {
+    const taken = await shot().catch(() => null);
+    if (taken && same(taken, reference)) return step(`${what} (${path.basename(taken)})`);
+    if (Date.now() > deadline) fail(`${what}: not seen in time (${language}/${name}.png)`);
+    await h.sleep(200);
+  }
+}
+async function click([x, y]) {
+  const p = await h.screenPoint(page, x, y);
+  await page.mouse.click(p.x, p.y, { delay: 30 });
+}
+
+// The page's words all in LANGUAGE, and none of the other's left.
+async function speaks(language, what) {
+  const seen = await page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    fullscreen: document.getElementById('fullscreen').textContent,
+    rules: document.getElementById('rules').textContent,
+    close: document.getElementById('rules-close').textContent,
+    pressed: [...document.querySelectorAll('button[data-language][aria-pressed="true"]')].map((b) => b.dataset.language),
+    mixed: [...document.querySelectorAll('[data-fr]')].filter((e) => e.textContent !== e.dataset[document.documentElement.lang])
+      .map((e) => e.textContent),
+  }));
+  const want = words[language];
+  if (seen.lang !== language || seen.fullscreen !== want.fullscreen || seen.rules !== want.rules ||
+      seen.close !== want.close || seen.pressed.join() !== language || seen.mixed.length > 0)
+    fail(`${what}: the page is not in ${language}: ${JSON.stringify(seen)}`);
+  step(`${what}: the page speaks ${language}`);
+}
+
+// ---- The browser's language --------------------------------------------------------------
+
+// The first of the browser's languages decides, whatever comes after it.
+const browsers = [
+  ['fr-FR,fr', 'fr'],
+  ['fr-CA,en', 'fr'],
+  ['en-GB,fr', 'en'],
+  ['de-DE,de', 'en'],
+];
+
+async function followsTheBrowser(server) {
+  for (const [languages, language] of browsers) {
+    const chromium = await h.launchBrowser(puppeteer, { languages });
+    try {
+      page = await h.newPage(chromium.browser);
+      await page.goto(`${server.url}?square=1`);
+      await speaks(language, `a browser in ${languages}`);
+      await awaitScreen(`  and the game's notice is in ${language}`, language, 'notice');
+    } finally {
+      await chromium.close();
+    }
+  }
+}
+
+// ---- The switch --------------------------------------------------------------------------
+
+// In a French browser: EN on the notice starts the game again in English at once, and it stays
+// so at the next visit; past the title a switch waits for the game's next start, never ending
+// the game in progress; the rules open over that game and close on it, in either language.
+async function theSwitch(server) {
+  const chromium = await h.launchBrowser(puppeteer);
+  try {
+    page = await h.newPage(chromium.browser, { ...h.playViewport, hasTouch: false });
+    await page.goto(`${server.url}?square=1`);
+    await awaitScreen('a French browser gets the French notice', 'fr', 'notice');
+    await page.click('button[data-language="en"]');
+    await speaks('en', 'EN pressed on the notice');
+    await awaitScreen('  and the game starts again in English', 'en', 'notice');
+    await page.reload();
+    await speaks('en', 'reloaded');
+    await awaitScreen('  and the game is still in English', 'en', 'notice');
+
+    await page.keyboard.press('Space');
+    await awaitScreen('the English title', 'en', 'title');
+    await click(titleClick);
+    await click(gameButton);
+    await h.sleep(500);
+    const playing = await shot();
+    if (same(playing, path.join(screens, 'en', 'menu.png'))) fail('"Game" starts no game');
+    await page.evaluate(() => { window.sameVisit = true; });
+    await page.click('button[data-language="fr"]');
+    await speaks('fr', 'FR pressed during a game');
+    await h.sleep(1000);
+    const note = await page.$eval('#language-note', (e) => (e.hidden ? '' : e.textContent));
+    if (!(await page.evaluate(() => window.sameVisit === true)) || !same(await shot(), playing) || !note.includes('français'))
+      fail(`a switch during a game must leave it as it was and say when the game follows (note "${note}")`);
+    step(`  the game in progress goes on in English; the page says "${note}"`);
+
+    await rulesOverTheGame('fr', 'button');
+    await page.click('button[data-language="en"]');
+    await speaks('en', 'EN pressed again');
+    if (!(await page.$eval('#language-note', (e) => e.hidden))) fail('the note stays when page and game agree again');
+    await rulesOverTheGame('en', 'Escape');
+    await click(scoresButton);
+    await h.sleep(500);
+    if (same(await shot(), playing)) fail('after the rules the game does not answer its buttons');
+    step('  and the game answers its buttons again');
+
+    // The next start takes the page's language: French again, and for the next visit too.
+    await page.click('button[data-language="fr"]');
+    await click(quitButton);
+    await page.waitForSelector('#again:not([hidden])', { timeout: 20000 }).catch(() => fail('"Quitter" ends no game'));
+    await page.click('#again');
+    await awaitScreen('"Rejouer" starts the game in French', 'fr', 'notice');
+    await page.goto(`${server.url}?square=1&lang=en`);
+    await speaks('en', '?lang=en in the address');
+    await awaitScreen('  and the game in English', 'en', 'notice');
+    await page.goto(`${server.url}?square=1`);
+    await speaks('fr', 'the next visit without it keeps the last choice');
+  } finally {
+    await chromium.close();
+  }
+}
+
+// The rules in LANGUAGE open over the game and close with CLOSING (the button or Escape): the
+// game underneath is exactly as it was, and the keys go to it again.
+async function rulesOverTheGame(language, closing) {
+  const before = await shot();
+  await page.click('#rules');
+  await page.waitForSelector('#rules-panel[open] article:not([hidden]) h1', { visible: true, timeout: 10000 })
+    .catch(() => fail(`the rules in ${language} do not open`));
+  const shown = await page.$$eval('#rules-panel article:not([hidden])', (articles) =>
+    articles.map((a) => [a.lang, a.querySelector('h1').textContent, a.querySelectorAll('h2').length, a.querySelectorAll('dt').length]));
+  if (shown.length !== 1 || shown[0][0] !== language || shown[0][1] !== words[language].heading || shown[0][2] < 5 || shown[0][3] !== 5)
+    fail(`the rules show ${JSON.stringify(shown)}, not the ${language} rules with their headings and the buttons' list`);
+  await h.sleep(1000);
+  if (closing === 'Escape') await page.keyboard.press('Escape');
+  else await page.click('#rules-close');
+  await page.waitForSelector('#rules-panel:not([open])', { timeout: 5000 }).catch(() => fail(`${closing} does not close the rules`));
+  const focused = await page.evaluate(() => document.activeElement.id);
+  if (focused !== 'screen') fail(`after the rules the focus is on "${focused}", not the game`);
+  if (!same(await shot(), before)) fail(`the game is not as it was after the rules in ${language}`);
+  step(`  the rules in ${language} (${shown[0][2]} headings) open over the game; ${closing} closes them on it unchanged`);
+}
+
+async function main() {
+  const server = await h.serveSite(site, { folder: '/jeux/zantel/' });
+  try {
+    await followsTheBrowser(server);
+    await theSwitch(server);
+  } finally {
+    await server.close();
+  }
+  console.log(`browser.language: ${shots} screenshots, every check held`);
+}
+
+main()
+  .then(() => fs.rmSync(work, { recursive: true, force: true }))
+  .catch((error) => {
+    console.error(error instanceof CheckFailed ? `FAIL: ${error.message}` : error);
+    console.error(`The screenshots of this run are kept in ${work}`);
+    process.exitCode = 1;
+  });
