@@ -2,7 +2,9 @@
 # Keys with Ctrl, Alt, Shift and Super in a real window under Xvfb, pressed with xdotool: the
 # bytes the game reads (zantel-key-echo, the window backend with a program that writes each
 # key it reads) must be those of the table tests/modifier_keys.txt, which the browser test
-# checks on the page too.
+# checks on the page too. The table is pressed twice: key by key, then all at once while the
+# program is stopped, so that each key and the modifiers' release come in one batch, as keys
+# faster than a hand can type do.
 #
 #   modifier_keys.sh KEY-ECHO DATA-DIRECTORY
 set -euo pipefail
@@ -28,28 +30,42 @@ rows=()
 while read -r keys bytes; do
     [ -z "$keys" ] || [ "${keys:0:1}" = "#" ] && continue
     rows+=("$keys" "${bytes%%browser:*}")
-    xdotool key "$keys"
-    xdotool key space
 done <"$table"
-deadline=$((SECONDS + 10))
-until [ "$(grep -cx 32 keys.out || true)" -ge $((${#rows[@]} / 2)) ]; do
-    ((SECONDS < deadline)) || fail "the keys did not all arrive: $(tr '\n' ' ' <keys.out)"
-    sleep 0.1
-done
+count=$((${#rows[@]} / 2))
+press_rows() {
+    for ((i = 0; i < count; i++)); do
+        xdotool key "${rows[2 * i]}"
+        xdotool key space
+    done
+}
+# check_rows MARKS HOW: once MARKS Spaces have come, the bytes between the last row's worth of
+# marks are checked, row by row.
+check_rows() {
+    local deadline=$((SECONDS + 10)) failures=0 keys expected
+    until [ "$(grep -cx 32 keys.out || true)" -ge "$1" ]; do
+        ((SECONDS < deadline)) || fail "$2: the keys did not all arrive: $(tr '\n' ' ' <keys.out)"
+        sleep 0.1
+    done
+    mapfile -t given < <(awk '$1 == 32 { print (line == "" ? "-" : line); line = ""; next }
+        { line = line == "" ? $1 : line " " $1 }' keys.out)
+    given=("${given[@]: -$count}")
+    for ((i = 0; i < count; i++)); do
+        keys=${rows[2 * i]}
+        expected=$(echo "${rows[2 * i + 1]}" | xargs)
+        if [ "${given[i]}" = "$expected" ]; then
+            step "$2: $keys gives $expected"
+        else
+            echo "FAIL: $2: $keys gives ${given[i]}, not $expected" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    ((failures == 0)) || fail "$2: $failures keys gave what a PC keyboard does not"
+}
 
-# The bytes between the marks, row by row.
-mapfile -t given < <(awk '$1 == 32 { print (line == "" ? "-" : line); line = ""; next }
-    { line = line == "" ? $1 : line " " $1 }' keys.out)
-failures=0
-for ((i = 0; i < ${#rows[@]} / 2; i++)); do
-    keys=${rows[2 * i]}
-    expected=$(echo "${rows[2 * i + 1]}" | xargs)
-    if [ "${given[i]}" = "$expected" ]; then
-        step "$keys gives $expected"
-    else
-        echo "FAIL: $keys gives ${given[i]}, not $expected" >&2
-        failures=$((failures + 1))
-    fi
-done
-((failures == 0)) || fail "$failures keys gave what a PC keyboard does not"
+press_rows
+check_rows "$count" "key by key"
+kill -STOP "$game"
+press_rows
+kill -CONT "$game"
+check_rows $((2 * count)) "all at once"
 echo "window.modifier_keys: every key gave what a PC keyboard gives"

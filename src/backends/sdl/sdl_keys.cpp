@@ -97,6 +97,9 @@ static std::optional<PlayKey> PlayKeyOf(const SDL_Keysym& key) {
 
 // A Space taken by keyboard play comes again as text, which must not type it.
 static bool spaceTaken = false;
+// The modifiers held when the last key went down. Its text comes after it, by when keys typed
+// faster than a hand can may have released them.
+static uint16_t lastKeyModifiers = 0;
 
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
@@ -104,6 +107,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     const bool alt = (held & KMOD_ALT) != 0, ctrl = (held & KMOD_CTRL) != 0;
     const bool repeat = key.repeat != 0;
     lastKey = key.keysym.sym;
+    lastKeyModifiers = held;
     // Super (the Windows or Command key) with anything, and Alt+F4, which closes a window,
     // are the system's.
     if ((held & KMOD_GUI) != 0 || (alt && code == SDL_SCANCODE_F4)) return;
@@ -142,7 +146,7 @@ void HandleTextInput(const char* text) {
     spaceTaken = false;
     // With Super the key is the system's; with Ctrl or Alt alone it gave what it gives at its
     // press, not its character. With both, or Alt and another character, AltGr typed it.
-    const SDL_Keymod held = SDL_GetModState();
+    const uint16_t held = lastKeyModifiers;
     const bool alt = (held & KMOD_ALT) != 0, ctrl = (held & KMOD_CTRL) != 0;
     if ((held & KMOD_GUI) != 0 || (ctrl && !alt)) return;
     if (alt && !ctrl && OwnCharacter(text, lastKey)) return;
