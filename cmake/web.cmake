@@ -34,8 +34,9 @@ target_link_options(zantel PRIVATE
 # also gzipped beside it, for the servers that send those.
 set(ZANTEL_SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css
-  ${CMAKE_SOURCE_DIR}/web/language.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
-  ${CMAKE_SOURCE_DIR}/web/preview.png)
+  ${CMAKE_SOURCE_DIR}/web/language.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
+# The picture a shared link shows: fetched by link previews only, so the service worker leaves it.
+set(WEB_PREVIEW ${CMAKE_SOURCE_DIR}/web/preview.png)
 file(GLOB WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
 set(WEB_DATA_FILES ${ZANTEL_NATIVE_BUILD}/data/zantel.vmx ${ZANTEL_NATIVE_BUILD}/data/reglzant.dta
   ${ZANTEL_NATIVE_BUILD}/data/rulezant.dta)
@@ -67,14 +68,14 @@ add_custom_command(OUTPUT ${ZANTEL_SITE}/page.js
   COMMENT "Writing the page's script with the input record's description")
 add_custom_target(zantel-site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANTEL_SITE}/icons
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_FILES} ${WEB_DATA_FILES}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_FILES} ${WEB_PREVIEW} ${WEB_DATA_FILES}
     $<TARGET_FILE_DIR:zantel>/zantel.js $<TARGET_FILE_DIR:zantel>/zantel.wasm ${ZANTEL_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_ICONS} ${ZANTEL_SITE}/icons
   COMMAND ${CMAKE_COMMAND} -DSITE=${ZANTEL_SITE} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in
     "-DFILES=${WEB_SITE_FILES}" -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
   COMMAND ${CMAKE_COMMAND} -DSITE=${ZANTEL_SITE} "-DFILES=${WEB_SITE_FILES};sw.js"
     -P ${CMAKE_SOURCE_DIR}/web/compress.cmake
-  DEPENDS zantel ${WEB_PAGE_FILES} ${WEB_ICONS} ${WEB_DATA_FILES} ${ZANTEL_SITE}/regles.html
+  DEPENDS zantel ${WEB_PAGE_FILES} ${WEB_PREVIEW} ${WEB_ICONS} ${WEB_DATA_FILES} ${ZANTEL_SITE}/regles.html
     ${ZANTEL_SITE}/page.js ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
     ${CMAKE_SOURCE_DIR}/web/compress.cmake
   COMMENT "Gathering the site in ${ZANTEL_SITE}" VERBATIM)

@@ -122,7 +122,8 @@ async function installableAndOffline() {
     for (const want of ['192x192 any', '512x512 any', '512x512 maskable'])
       if (!icons.some((icon) => `${icon.sizes} ${icon.purpose}` === want)) fail(`the manifest has no ${want} icon`);
 
-    // Every file the site has is kept, the manifest's icons too.
+    // Every file the site has is kept, the manifest's icons too; not the picture only link
+    // previews fetch.
     const kept = await page.evaluate(async (name) => {
       const cache = await caches.open(name);
       return (await cache.keys()).map((request) => new URL(request.url).pathname);
@@ -132,7 +133,7 @@ async function installableAndOffline() {
       for (const entry of fs.readdirSync(path.join(site, dir), { withFileTypes: true })) {
         const name = path.posix.join(dir, entry.name);
         if (entry.isDirectory()) walk(name);
-        else if (name !== 'sw.js' && !name.endsWith('.gz')) published.push(folder + name);
+        else if (!['sw.js', 'preview.png'].includes(name) && !name.endsWith('.gz')) published.push(folder + name);
       }
     })('');
     const missing = published.filter((file) => !kept.includes(file));

@@ -2,7 +2,8 @@
 // browser's language (French when its first language is French, else English), a switch is
 // kept across a reload and reaches the game at once only where that loses nothing, and the
 // rules open over a game in progress and close on it unchanged, in both languages. The game's
-// screens are compared with the reviewed references of tests/screens/.
+// screens are compared with the reviewed references of tests/screens/. A shared link finds a
+// description and a picture, which the page itself never fetches.
 //
 //   node language.js SITE ZANTEL-SHOT-PROBE
 //
@@ -191,11 +192,36 @@ async function rulesOverTheGame(language, closing) {
   step(`  the rules in ${language} (${shown[0][2]} headings) open over the game; ${closing} closes them on it unchanged`);
 }
 
+// What a link preview reads: a description, and a picture by a path relative to the page.
+async function sharedLink(server) {
+  const chromium = await h.launchBrowser(puppeteer);
+  try {
+    page = await h.newPage(chromium.browser);
+    await page.goto(server.url);
+    const tags = await page.evaluate(() => Object.fromEntries(
+      [...document.querySelectorAll('meta[name], meta[property]')].map((m) => [m.name || m.getAttribute('property'), m.content])));
+    const pictures = [tags['og:image'], tags['twitter:image']];
+    if (!tags.description || !tags['og:description'] || tags['twitter:card'] !== 'summary_large_image' ||
+        pictures.some((p) => !p || /^\/|:/.test(p)))
+      fail(`the link preview tags are not all there, or not relative: ${JSON.stringify(tags)}`);
+    const response = await page.goto(new URL(pictures[0], server.url).href);
+    if (response.status() !== 200 || !response.headers()['content-type'].startsWith('image/png'))
+      fail(`the preview picture ${pictures[0]} is not served (${response.status()})`);
+    step(`a shared link finds a description and the picture ${pictures[0]}`);
+  } finally {
+    await chromium.close();
+  }
+}
+
 async function main() {
   const server = await h.serveSite(site, { folder: '/jeux/zantel/' });
   try {
     await followsTheBrowser(server);
     await theSwitch(server);
+    const fetched = server.requests.filter((r) => r.path.endsWith('/preview.png')).length;
+    if (fetched > 0) fail(`the page fetched the link preview's picture ${fetched} times`);
+    step('the page never fetches the link preview\'s picture');
+    await sharedLink(server);
   } finally {
     await server.close();
   }
