@@ -672,8 +672,8 @@
     if (state === 'ended') return;
     if (!pastTitle) return location.reload();
     languageNote.hidden = document.documentElement.lang === gameLanguage;
-    pageLanguage.label(languageNote, 'Le jeu sera en français à son prochain lancement : la partie en cours continue.',
-      'The game will be in English when it next starts: the game in progress goes on.');
+    pageLanguage.label(languageNote, 'Le jeu sera en français à son prochain lancement.',
+      'The game will be in English when it next starts.');
     layout();  // the note takes room beside or under the game
   }
 
