@@ -61,11 +61,14 @@ add_custom_command(OUTPUT ${ZANTEL_SITE}/regles.html
   DEPENDS ${RULES_TEXTS} ${CMAKE_SOURCE_DIR}/web/rules_page.py
   COMMENT "Writing the rules page")
 set(INPUT_RECORD ${CMAKE_SOURCE_DIR}/src/backends/web/input_record.def)
+set(WEB_LOADED_FILES $<TARGET_FILE_DIR:zantel>/zantel.wasm ${WEB_DATA_FILES})
 add_custom_command(OUTPUT ${ZANTEL_SITE}/page.js
   COMMAND ${CMAKE_COMMAND} -DRECORD=${INPUT_RECORD} -DPAGE=${CMAKE_SOURCE_DIR}/web/page.js
-    -DOUTPUT=${ZANTEL_SITE}/page.js -P ${CMAKE_SOURCE_DIR}/web/page_script.cmake
-  DEPENDS ${INPUT_RECORD} ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page_script.cmake
-  COMMENT "Writing the page's script with the input record's description")
+    -DOUTPUT=${ZANTEL_SITE}/page.js "-DLOADED=${WEB_LOADED_FILES}" -P ${CMAKE_SOURCE_DIR}/web/page_script.cmake
+  DEPENDS ${INPUT_RECORD} ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page_script.cmake zantel
+    ${WEB_DATA_FILES}
+  COMMENT "Writing the page's script with the input record's description and the loaded files' sizes"
+  VERBATIM)
 add_custom_target(zantel-site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANTEL_SITE}/icons
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_FILES} ${WEB_PREVIEW} ${WEB_DATA_FILES}

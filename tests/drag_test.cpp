@@ -76,6 +76,7 @@ TEST_F(Drag, GesturesThatCarryNothing) {
         EXPECT_EQ(Screen::Take(), before) << g.name;
         EXPECT_EQ(CellsInUse(), 0) << g.name;
         EXPECT_EQ(score, 0) << g.name;
+        EXPECT_FALSE(gameInProgress) << g.name;
     }
 }
 
@@ -86,9 +87,11 @@ TEST_F(Drag, DropOnTheBoardPlacesThePieceAndRestoresTheWay) {
     MoveDrag(1, 460, 160, 300, 100);
     EXPECT_EQ(surfacePixels[100][313], 1);
     MoveDrag(1, 300, 100, 72, 86);
+    ASSERT_FALSE(gameInProgress);
     EndDrag(1, 72, 86);
     EXPECT_EQ(Cell(1, 1), straight1);
     EXPECT_EQ(score, 10);
+    EXPECT_TRUE(gameInProgress);  // from the first piece placed
     EXPECT_EQ(Dealt(), 1);
     for (int y = 100; y <= 126; ++y)
         for (int x = 300; x <= 380; ++x) ASSERT_EQ(surfacePixels[y][x], before.At(x, y)) << x << "," << y;

@@ -309,6 +309,27 @@ TEST_F(StateMachine, GameOverShowsTheResultPicture) {
     }
 }
 
+// A game placed a piece and is in progress while the player looks at the rules, the scores or
+// the pause; it ends with the game-over screen, and a menu never has one.
+TEST_F(StateMachine, AGameInProgressEndsOnlyWithTheGameOverScreen) {
+    for (const int16_t button : {200, 320, 440}) {  // "Scores", "Règles", "Pause"
+        OnScreen(PlayScreen, PlayScreen);
+        ReportGameInProgress(true);
+        HandleClick(button, 9);
+        EXPECT_NE(state, PlayScreen) << button;
+        EXPECT_TRUE(gameInProgress) << button;
+    }
+    OnScreen(PlayScreen, PlayScreen);
+    HandleClick(80, 9);  // "Jeu" during a game ends it
+    ASSERT_EQ(state, GameOverScreen);
+    EXPECT_FALSE(gameInProgress);
+
+    ReportGameInProgress(true);
+    OnScreen(MenuScreen, MenuScreen);
+    EnterScreen(MenuScreen);
+    EXPECT_FALSE(gameInProgress);
+}
+
 // The best scores reached from the game-over screen take the finished game once; opened
 // from a game in progress they take nothing.
 TEST_F(StateMachine, BestScoresTakeTheFinishedGameOnce) {

@@ -421,6 +421,7 @@
 
   // The text the game and the page give when the storage fails, naming the browser's reason.
   function storageFailure(error) {
+    storageRefused = true;
     const reason = error ? String(error) : 'sans raison / no reason';
     return new Error('stockage du navigateur refusé / browser storage refused (' + reason + ')');
   }
@@ -593,31 +594,129 @@
   let game = null;
   let gameLanguage = null;  // 'fr' or 'en', as the game was started
 
-  function showError(text) {
-    errorLine.textContent = text;
+  // ---- What went wrong, for a player: what happened and what to do, in the page's language, in
+  // place of the game; the browser's or the game's own words only behind "Détails / Details".
+  const failures = {
+    noWebAssembly: ['Ce navigateur ne sait pas faire tourner le jeu : il lui manque WebAssembly. ' +
+      'Mettez-le à jour, ou ouvrez la page dans un autre navigateur.',
+    'This browser cannot run the game: it lacks WebAssembly. Update it, or open the page in another browser.'],
+    notFetched: ["Un fichier du jeu n'a pas pu être chargé. Vérifiez la connexion, puis rechargez la page.",
+      'A file of the game could not be loaded. Check the connection, then reload the page.'],
+    damaged: ['Un fichier du jeu est arrivé abîmé. Rechargez la page ; si cela recommence, le site est à ' +
+      'publier de nouveau.',
+    'A file of the game arrived damaged. Reload the page; if it happens again, the site needs publishing again.'],
+    storage: ['Ce navigateur refuse au jeu la place de garder les meilleurs scores. Autorisez les données de ' +
+      'site (cookies) pour cette page, puis rechargez-la.',
+    'This browser refuses the game room to keep the best scores. Allow site data (cookies) for this page, ' +
+      'then reload it.'],
+    stopped: ["Le jeu s'est arrêté sur une erreur. Rechargez la page pour le reprendre.",
+      'The game stopped on an error. Reload the page to start it again.'],
+  };
+  const errorText = document.getElementById('error-text');
+  const errorDetail = document.getElementById('error-detail');
+  function showError(kind, detail) {
+    pageLanguage.label(errorText, ...failures[kind]);
+    errorDetail.textContent = detail;
     errorLine.hidden = false;
+    loading.hidden = true;
   }
 
   function failure(file, reason) {
     return "zantel: erreur d'exécution : " + file + ' : ' + reason;
   }
 
-  // The same text as the desktop's, on the page. Anything else the game writes goes to the
-  // console.
+  // The same text as the desktop's, behind the details. Anything else the game writes goes to
+  // the console.
+  let storageRefused = false;  // the storage's refusal is why the game stops
   function printError(line) {
     console.warn(line);
-    if (line.startsWith('zantel: ')) showError(line);
+    if (line.startsWith('zantel: ')) showError(storageRefused ? 'storage' : 'stopped', line);
+  }
+
+  // ---- Loading: every file the game needs is asked for as the page starts (index.html names
+  // them to the browser before this script runs), the program compiled while it streams, and
+  // a line shows how many of their bytes have come. The build writes siteSizes ahead of this
+  // script: a host that compresses the files sends fewer bytes, counted here as unpacked.
+  const loading = document.getElementById('loading');
+  const progress = document.getElementById('progress');
+  const loaded = new Map();
+  function counted(name, response) {
+    const expected = siteSizes[name] || Number(response.headers.get('Content-Length')) || 0;
+    loaded.set(name, {done: 0, expected: expected});
+    if (!response.body) return response;
+    const reader = response.body.getReader();
+    const stream = new ReadableStream({
+      async pull(controller) {
+        const {done, value} = await reader.read();
+        if (done) return controller.close();
+        loaded.get(name).done += value.byteLength;
+        showProgress();
+        controller.enqueue(value);
+      },
+      cancel: (reason) => reader.cancel(reason),
+    });
+    return new Response(stream, {status: response.status, statusText: response.statusText, headers: response.headers});
+  }
+  function showProgress() {
+    let done = 0;
+    let expected = 0;
+    for (const file of loaded.values()) {
+      done += Math.min(file.done, file.expected);
+      expected += file.expected;
+    }
+    if (expected > 0) progress.value = done / expected;
+  }
+
+  class LoadFailure extends Error {
+    constructor(kind, detail) {
+      super(detail);
+      this.kind = kind;
+    }
+  }
+
+  async function fetchCounted(name) {
+    let response;
+    try {
+      response = await fetch(name);
+    } catch (error) {
+      throw new LoadFailure('notFetched', name + ' : ' + error);
+    }
+    if (!response.ok) throw new LoadFailure('notFetched', name + ' : ' + response.status + ' ' + response.statusText);
+    return counted(name, response);
   }
 
   async function fetchFile(name) {
+    const response = await fetchCounted(name);
     try {
-      const response = await fetch(name);
-      // One the server does not have stays out of the working directory: the game then says
-      // which file is missing, as it does on the desktop.
-      return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+      return new Uint8Array(await response.arrayBuffer());
     } catch (error) {
-      return null;
+      throw new LoadFailure('notFetched', name + ' : ' + error);
     }
+  }
+
+  // The program compiled as its bytes arrive where the server names its type, else once they
+  // have all come.
+  async function compileProgram() {
+    const response = await fetchCounted('zantel.wasm');
+    try {
+      const type = response.headers.get('Content-Type') || '';
+      if (WebAssembly.compileStreaming && type.startsWith('application/wasm'))
+        return await WebAssembly.compileStreaming(response);
+      return await WebAssembly.compile(await response.arrayBuffer());
+    } catch (error) {
+      const kind = error instanceof WebAssembly.CompileError ? 'damaged' : 'notFetched';
+      throw new LoadFailure(kind, 'zantel.wasm : ' + error);
+    }
+  }
+
+  // Kept once everything has come, for "Rejouer"; asked for again after a failure.
+  let downloads = null;
+  function download() {
+    if (!downloads) {
+      downloads = Promise.all([compileProgram(), Promise.all(dataFiles.map(fetchFile))]);
+      downloads.catch(() => { downloads = null; });
+    }
+    return downloads;
   }
 
   const page = {
@@ -648,7 +747,9 @@
       buttons = areas;
       noteTitle(areas);
     },
+    inProgress: askBeforeLeaving,
     ended(status) {
+      askBeforeLeaving(false);
       state = 'ended';
       canvas.classList.add('ended');
       again.hidden = false;
@@ -677,6 +778,16 @@
     layout();  // the note takes room beside or under the game
   }
 
+  // While a game is in progress, closing or reloading the tab asks the browser's question first.
+  const leaveQuestion = (event) => {
+    event.preventDefault();
+    event.returnValue = '';
+  };
+  function askBeforeLeaving(asking) {
+    if (asking) window.addEventListener('beforeunload', leaveQuestion);
+    else window.removeEventListener('beforeunload', leaveQuestion);
+  }
+
   async function start() {
     if (state === 'loading' && game) return;
     state = 'loading';
@@ -691,12 +802,18 @@
     again.hidden = true;
     canvas.classList.remove('ended');
     canvas.focus({preventScroll: true});
+    if (!downloads) loading.hidden = false;  // asked for again after a failure
+    let program;
     let files;
     let saved;
+    storageRefused = false;
     try {
-      [files, saved] = await Promise.all([Promise.all(dataFiles.map(fetchFile)), loadStored(storedFile)]);
+      const stored = loadStored(storedFile).catch((error) => {
+        throw new LoadFailure('storage', failure(storedFile, error.message));
+      });
+      [[program, files], saved] = await Promise.all([download(), stored, programLoaded]);
     } catch (error) {
-      showError(failure(storedFile, error.message));
+      showError(error.kind || 'stopped', error.message);
       state = 'ended';
       again.hidden = false;
       return;
@@ -706,14 +823,21 @@
       language: gameLanguage,
       print: (line) => console.log(line),
       printErr: printError,
-      onAbort: (what) => showError(failure('zantel.wasm', what)),
+      onAbort: (what) => showError('stopped', failure('zantel.wasm', what)),
+      // Compiled already: only the instance is made here.
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(program, imports).then((instance) => receive(instance, program),
+          (error) => showError('damaged', failure('zantel.wasm', String(error))));
+        return {};
+      },
       preRun: [(module) => {
         game = module;
-        dataFiles.forEach((name, i) => { if (files[i]) module.FS.writeFile(name, files[i]); });
+        dataFiles.forEach((name, i) => module.FS.writeFile(name, files[i]));
         if (saved) module.FS.writeFile(storedFile, saved);
       }],
       onRuntimeInitialized: () => {
         state = 'running';
+        loading.hidden = true;
         takeNewerBuild();
       },
     });
@@ -758,21 +882,42 @@
   // some may never let go) and before any input: the page then loads again with it.
   let registration = null;
   let inputSeen = false;
+  let takingOver = false;
+  // Registered once the page's own files have all come, so that the worker's copies of the
+  // site's files take nothing from a first visit's loading; a newer build that an earlier
+  // visit found is known at once.
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').then((found) => { registration = found; takeNewerBuild(); },
-      (error) => console.warn('zantel: service worker: ' + error));
+    const found = (known) => {
+      if (!known) return;
+      registration = known;
+      takeNewerBuild();
+    };
+    navigator.serviceWorker.getRegistration().then(found, () => {});
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').then(found,
+      (error) => console.warn('zantel: service worker: ' + error)));
   }
   function takeNewerBuild() {
     if (!registration || !registration.waiting || !navigator.serviceWorker.controller || state !== 'running' ||
-        inputSeen) return;
+        inputSeen || takingOver) return;
+    takingOver = true;
     navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
     registration.waiting.postMessage('take over');
-    registration = null;
   }
 
-  const program = document.createElement('script');
-  program.src = 'zantel.js';
-  program.onload = start;
-  program.onerror = () => showError(failure('zantel.js', 'chargement impossible / cannot be loaded'));
-  document.body.appendChild(program);
+  // zantel.js, asked for with the page, runs as the other files come.
+  const programLoaded = new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'zantel.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new LoadFailure('notFetched', 'zantel.js : chargement impossible / cannot be loaded'));
+    document.body.appendChild(script);
+  });
+  programLoaded.catch(() => {});
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    state = 'ended';
+    showError('noWebAssembly', 'WebAssembly: ' + typeof window.WebAssembly);
+  } else {
+    download().catch(() => {});
+    start();
+  }
 })();

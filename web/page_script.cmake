@@ -1,7 +1,9 @@
 # Writes the site's page.js: the page's description of the input record, taken from the one
 # the backend is built from (its kinds by name, its fields in record order, the keys of
-# keyboard play by name), ahead of web/page.js, which uses it.
-#   cmake -DRECORD=input_record.def -DPAGE=page.js -DOUTPUT=site/page.js -P page_script.cmake
+# keyboard play by name), and the sizes of the files the page loads, for its loading line,
+# ahead of web/page.js, which uses them.
+#   cmake -DRECORD=input_record.def -DPAGE=page.js -DOUTPUT=site/page.js "-DLOADED=a.wasm;b.dta"
+#     -P page_script.cmake
 file(STRINGS ${RECORD} LINES)
 set(KINDS)
 set(FIELDS)
@@ -17,6 +19,13 @@ foreach(LINE IN LISTS LINES)
     message(FATAL_ERROR "${RECORD}: a line that is neither a kind, a field, a key nor a comment: ${LINE}")
   endif()
 endforeach()
+set(SIZES)
+foreach(file IN LISTS LOADED)
+  file(SIZE ${file} size)
+  get_filename_component(name ${file} NAME)
+  list(APPEND SIZES "'${name}': ${size}")
+endforeach()
+list(JOIN SIZES ", " SIZES)
 list(JOIN KINDS ", " KINDS)
 list(JOIN FIELDS ", " FIELDS)
 list(JOIN PLAY_KEYS ", " PLAY_KEYS)
@@ -30,5 +39,7 @@ const inputRecord = Object.freeze({
   fields: Object.freeze([${FIELDS}]),
   playKeys: Object.freeze({${PLAY_KEYS}}),
 });
+// The bytes of each file the page loads before the game starts.
+const siteSizes = Object.freeze({${SIZES}});
 
 ${SCRIPT}")

@@ -1,5 +1,6 @@
 // Where a piece may go, and what an accepted drop sets in motion.
 #include "field/field.h"
+#include "platform/platform.h"
 #include "render/render.h"
 
 // An empty neighbour accepts any rope; a filled one only its own colour.
@@ -46,6 +47,8 @@ void PlacePiece(int16_t x, int16_t y) {
     DrawCell(boardCells[i], static_cast<int16_t>(i));
     CompleteRow();
     score += 10;
+    // From the first piece on, leaving would lose something.
+    ReportGameInProgress(true);
     DrawStatusPanel();  // once, so a completing drop shows its 110 points together
     DealNextPiece();
 }

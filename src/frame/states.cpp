@@ -121,6 +121,7 @@ void SetActiveButtons(GameState screen) {
 static bool BeatsTenthScore() { return score > scoreTable[10].score; }
 
 static void EnterMenuScreen() {
+    ReportGameInProgress(false);
     ClearWorkArea();
     DrawActiveButtons();
     score = 0;
@@ -143,6 +144,7 @@ static void EnterRulesScreen() {
 }
 
 static void EnterGameOverScreen() {
+    ReportGameInProgress(false);
     previousState = MenuScreen;
     if (score == 0) score = 10;
     // The board of the finished game stays on screen around the result picture.

@@ -24,6 +24,10 @@ void ReportPlayField(bool shown, const PlayFieldArea& area) {
     playFieldOnShow = area;
 }
 
+bool gameInProgress = false;
+
+void ReportGameInProgress(bool inProgress) { gameInProgress = inProgress; }
+
 void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
     switch (ax) {
     case 0:  // reset: the pointer starts hidden

@@ -139,6 +139,12 @@ extern PlayFieldArea playFieldOnShow;
 extern bool playFieldShown;
 void ReportPlayField(bool shown, const PlayFieldArea& area);
 
+// ---- A game in progress -------------------------------------------------------------
+// From the first piece placed until the game ends: what a player would lose by closing the
+// window or the page, so that a backend can ask first without knowing the game.
+extern bool gameInProgress;
+void ReportGameInProgress(bool inProgress);
+
 // ---- Language ---------------------------------------------------------------------
 
 // The language of every text the game shows. The program chooses it before the game starts

@@ -49,6 +49,7 @@ void ResetPlatform() {
     closeRequested = false;
     ClearKeyBuffer();
     ReportButtonsOnShow(nullptr, 0);
+    ReportGameInProgress(false);
     std::memset(textCells, 0, sizeof textCells);
     SetTextCursor(1, 1);
     randomSeed = 0;

@@ -1,4 +1,6 @@
-// The page as an app, in headless Chromium: the site published in a sub-folder is installable
+// The page as an app, in headless Chromium: on a slow link it shows its loading at once and
+// asks for every file together; each failure is said to the player in place of the game;
+// leaving asks first only during a game; the site published in a sub-folder is installable
 // by Chromium's own check, and once visited it starts with the network gone, best scores and
 // all; a new build published over it replaces the kept files at the next start and never
 // under a page that is running.
@@ -96,6 +98,186 @@ async function controlled() {
 const buildOf = (sw) => /const build = '([0-9a-f]+)'/.exec(sw)[1];
 
 // ---- The checks ---------------------------------------------------------------------------
+
+// ---- Loading, failures and leaving --------------------------------------------------------
+
+// Every file the game needs before its first picture.
+const neededFiles = ['page.js', 'zantel.js', 'zantel.wasm', 'zantel.vmx', 'reglzant.dta', 'rulezant.dta'];
+
+// On a slow link (200 ms each way, 100 KB/s) the page shows the game's name and a line that
+// fills as the files come, before the notice; every file is asked for before any of them has
+// come, each once; the line goes when the notice shows.
+async function loadingLine() {
+  const server = await h.serveSite(site);
+  const chromium = await h.launchBrowser(puppeteer);
+  try {
+    page = await h.newPage(chromium.browser, { ...h.playViewport, hasTouch: false });
+    const client = await page.createCDPSession();
+    await client.send('Network.enable');
+    await client.send('Network.emulateNetworkConditions',
+      { offline: false, latency: 200, downloadThroughput: 100 * 1024, uploadThroughput: 100 * 1024 });
+    await page.goto(`${server.origin}/index.html?square=1`, { waitUntil: 'domcontentloaded' });
+    const seen = new Set();
+    for (const deadline = Date.now() + 30000; ;) {
+      const now = await page.evaluate(() => {
+        const box = document.getElementById('loading');
+        const line = box.querySelector('progress, [role="progressbar"]');
+        const shown = (e) => e && !e.hidden && e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+        return { box: shown(box), name: shown(box) && /zantel/i.test(box.innerText), line: shown(line),
+          value: line ? line.value : null };
+      });
+      if (!now.box) break;
+      if (now.name && now.line) seen.add(now.value === 0 ? 'empty' : now.value < 1 ? 'part' : 'full');
+      if (Date.now() > deadline) fail('the loading line was still there after 30 s');
+      await h.sleep(50);
+    }
+    if (!seen.has('part'))
+      fail(`the game's name and a filling loading line did not show while it loaded: ${[...seen]}`);
+    step(`while the files come the page shows the game's name and a filling line (${[...seen].join(', ')})`);
+    await awaitScreen('then the notice, the line gone', 'notice.png');
+
+    const timing = await page.evaluate((names) => names.map((name) => {
+      const entries = performance.getEntriesByType('resource').filter((e) => new URL(e.name).pathname === `/${name}`);
+      return { name, count: entries.length, start: entries.length ? entries[0].startTime : null,
+        end: entries.length ? entries[0].responseEnd : null };
+    }), neededFiles);
+    const twice = timing.filter((t) => t.count !== 1);
+    if (twice.length) fail(`files not asked for exactly once: ${JSON.stringify(twice)}`);
+    const firstArrival = Math.min(...timing.map((t) => t.end));
+    const late = timing.filter((t) => t.start >= firstArrival);
+    if (late.length)
+      fail(`asked for only after another file had come (${firstArrival.toFixed(0)} ms): ` +
+        late.map((t) => `${t.name} at ${t.start.toFixed(0)} ms`).join(', '));
+    step(`all ${neededFiles.length} files asked for once, before the first came (` +
+      timing.map((t) => `${t.name} ${t.start.toFixed(0)}`).join(', ') + ' ms)');
+  } finally {
+    await chromium.close();
+    await server.close();
+  }
+}
+
+// What a player must never read outside the details: the browser's or the program's words.
+const developerText = /RuntimeError|Aborted|magic word|ASSERTIONS|CompileError|TypeError|exécution|wasm|\b404\b/i;
+
+// Each failure, in a small landscape window: its message in the page's language in place of
+// the game, in French and then, switched, in English; the technical words only behind the
+// details; nothing scrolls.
+const failureCases = [
+  { what: 'no WebAssembly', says: [/WebAssembly.*Mettez-le à jour/s, /WebAssembly.*Update it/s],
+    before: (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }) },
+  { what: 'zantel.wasm missing', without: ['zantel.wasm'], says: [/rechargez la page/, /reload the page/],
+    detail: 'zantel.wasm' },
+  { what: 'zantel.wasm damaged', damage: 'zantel.wasm', says: [/abîmé/, /damaged/], detail: 'zantel.wasm' },
+  { what: 'a data file missing', without: ['zantel.vmx'], says: [/rechargez la page/, /reload the page/],
+    detail: 'zantel.vmx' },
+  { what: 'storage refused', says: [/Autorisez les données de site/, /Allow site data/], detail: 'scorzant.dta',
+    before: (p) => p.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('refusé par le test', 'SecurityError'); };
+    }) },
+];
+
+async function failures() {
+  const damaged = path.join(work, 'damaged');
+  fs.cpSync(site, damaged, { recursive: true });
+  const wasm = path.join(damaged, 'zantel.wasm');
+  fs.writeFileSync(wasm, Buffer.concat([Buffer.from('<!DOCTYPE html>'), fs.readFileSync(wasm).subarray(15)]));
+  for (const c of failureCases) {
+    const server = await h.serveSite(c.damage ? damaged : site, { without: c.without || [] });
+    const chromium = await h.launchBrowser(puppeteer);
+    try {
+      page = await h.newPage(chromium.browser, { width: 844, height: 390, deviceScaleFactor: 1, hasTouch: false });
+      if (c.before) await c.before(page);
+      await page.goto(`${server.origin}/index.html?lang=fr`);
+      await page.waitForFunction(() => !document.getElementById('error').hidden, { timeout: 20000 })
+        .catch(() => fail(`${c.what}: no failure shown`));
+      await h.sleep(300);
+      const look = () => page.evaluate(() => {
+        const error = document.getElementById('error');
+        const canvas = document.getElementById('screen').getBoundingClientRect();
+        const box = error.getBoundingClientRect();
+        return {
+          visible: document.body.innerText,
+          message: error.innerText,
+          detail: document.getElementById('error-detail').textContent,
+          covers: box.left <= canvas.left && box.top <= canvas.top && box.right >= canvas.right && box.bottom >= canvas.bottom,
+          scrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+        };
+      });
+      let shown;
+      for (const [language, says] of [['fr', c.says[0]], ['en', c.says[1]]]) {
+        if (language === 'en') await page.click('button[data-language="en"]');
+        shown = await look();
+        if (!says.test(shown.message)) fail(`${c.what}: the page says, in ${language}, "${shown.message}"`);
+        if (developerText.test(shown.visible)) fail(`${c.what}: developer text on the page: "${shown.visible}"`);
+      }
+      if (c.detail && !shown.detail.includes(c.detail)) fail(`${c.what}: the details do not name ${c.detail}: "${shown.detail}"`);
+      if (!shown.covers) fail(`${c.what}: the message is not in place of the game`);
+      if (shown.scrolls) fail(`${c.what}: the page scrolls`);
+      step(`${c.what}: "${shown.message.split('\n')[0]}", details "${shown.detail}", no scroll`);
+    } finally {
+      await chromium.close();
+      await server.close();
+    }
+  }
+}
+
+// Whether closing the tab would ask first: a beforeunload listener on the window.
+async function asksBeforeLeaving(client) {
+  const { result } = await client.send('Runtime.evaluate', { expression: 'window' });
+  const { listeners } = await client.send('DOMDebugger.getEventListeners', { objectId: result.objectId });
+  return listeners.some((l) => l.type === 'beforeunload');
+}
+
+// Closing or reloading asks only while a game is in progress: not on the notice, the title,
+// the menu or a game without a piece yet; from the first piece until "Jeu" ends the game.
+async function leaving() {
+  const server = await h.serveSite(site);
+  const chromium = await h.launchBrowser(puppeteer);
+  try {
+    page = await h.newPage(chromium.browser, { ...h.playViewport, hasTouch: false });
+    const client = await page.createCDPSession();
+    const dialogs = [];
+    page.on('dialog', (dialog) => {
+      dialogs.push(dialog.type());
+      dialog.dismiss();
+    });
+    await page.goto(`${server.origin}/index.html?square=1`);
+    await awaitScreen('the notice', 'notice.png');
+    const expectAsking = async (asking, where) => {
+      await h.sleep(300);
+      if ((await asksBeforeLeaving(client)) !== asking)
+        fail(`${where}: closing the tab ${asking ? 'would not ask' : 'would ask'} first`);
+      step(`${where}: closing the tab ${asking ? 'asks' : 'does not ask'} first`);
+    };
+    await expectAsking(false, 'on the notice');
+    await page.keyboard.press('Space');
+    await awaitScreen('the title', 'title.png');
+    await expectAsking(false, 'on the title');
+    await click(...titleClick);
+    await expectAsking(false, 'on the menu');
+    await click(80, 9);
+    await expectAsking(false, 'a game without a piece yet');
+    // The piece dropped on each cell in turn until the board takes it.
+    const from = await h.screenPoint(page, 410, 160);
+    for (let cell = 0; cell < 50 && !(await asksBeforeLeaving(client)); cell++) {
+      const to = await h.screenPoint(page, 32 + 40 * (cell % 5) + 2, 60 + 26 * Math.floor(cell / 5) + 2);
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(to.x, to.y, { steps: 4 });
+      await page.mouse.up();
+      await h.sleep(150);
+    }
+    await expectAsking(true, 'a piece placed');
+    await page.reload({ timeout: 3000 }).catch(() => {});
+    if (!dialogs.includes('beforeunload')) fail('a reload during the game did not ask first');
+    step('a reload during the game asks the browser\'s question');
+    await click(80, 9);  // "Jeu" during a game ends it
+    await expectAsking(false, 'the game ended by "Jeu"');
+  } finally {
+    await chromium.close();
+    await server.close();
+  }
+}
 
 async function installableAndOffline() {
   let server = await h.serveSite(site, { folder });
@@ -210,6 +392,9 @@ async function newBuild() {
 
 async function main() {
   drawReferences();
+  await loadingLine();
+  await failures();
+  await leaving();
   await installableAndOffline();
   await newBuild();
   console.log(`browser.app: ${shots} screenshots, every check held`);

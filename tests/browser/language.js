@@ -122,7 +122,9 @@ async function theSwitch(server) {
     page = await h.newPage(chromium.browser, { ...h.playViewport, hasTouch: false });
     await page.goto(`${server.url}?square=1`);
     await awaitScreen('a French browser gets the French notice', 'fr', 'notice');
-    await page.click('button[data-language="en"]');
+    // On the notice the switch loads the page again: its words are read once that is done.
+    await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded' }),
+      page.click('button[data-language="en"]')]);
     await speaks('en', 'EN pressed on the notice');
     await awaitScreen('  and the game starts again in English', 'en', 'notice');
     await page.reload();

@@ -16,7 +16,7 @@
 // "Quitter" leaves the text screen and the offer to play again, which starts the notice
 // again; so does Escape on the title, and then a key. At a device pixel ratio of 2 the canvas
 // shows every screen pixel as a crisp block and the held piece still lies under the pointer
-// to the pixel. Then the site served without zantel.vmx: the run-time error names the file.
+// to the pixel. (What the page says when a file is missing is checked in app.js.)
 //
 // Exit status 0 when every check holds, 1 when one fails (the work directory with every
 // screenshot is then kept and named), 77 when the site or Chromium is missing outside CI.
@@ -777,12 +777,6 @@ async function keyboardGame(server) {
 
 // ---- The session --------------------------------------------------------------------
 
-async function errorShown() {
-  return page.$eval('#error', (e) => {
-    const style = getComputedStyle(e);
-    return !e.hidden && style.display !== 'none' && style.visibility !== 'hidden' ? e.textContent : null;
-  });
-}
 async function againShown() {
   return page.$eval('#again', (e) => !e.hidden && getComputedStyle(e).display !== 'none' && e.offsetHeight > 0);
 }
@@ -903,28 +897,6 @@ async function session(server) {
   }
 }
 
-// The site without its picture file: the notice shows, then the title cannot be drawn and
-// the page says which file is missing.
-async function withoutPictures(server) {
-  const chromium = await h.launchBrowser(puppeteer);
-  try {
-    page = await h.newPage(chromium.browser);
-    await page.goto(`${server.origin}/index.html?square=1`);
-    await awaitScreen('without zantel.vmx the notice still shows', sameAs(path.join(ref, 'notice.png')));
-    await key('Space');
-    const deadline = Date.now() + 20000;
-    let text;
-    while (!(text = await errorShown())) {
-      if (Date.now() > deadline) fail('without zantel.vmx no run-time error was shown');
-      await h.sleep(200);
-    }
-    if (!text.includes('zantel.vmx')) fail(`the run-time error does not name zantel.vmx: "${text}"`);
-    step(`without zantel.vmx the page says: ${text.trim()}`);
-  } finally {
-    await chromium.close();
-  }
-}
-
 // At a device pixel ratio of 2 the canvas has twice the pixels each way: each screen pixel
 // must be a crisp 2 x 2 block, and the pointer must still reach the exact screen pixel.
 async function atDeviceRatio(server, ratio) {
@@ -962,12 +934,6 @@ const parts = {
     server = await h.serveSite(site);
     try {
       await atDeviceRatio(server, 2);
-    } finally {
-      await server.close();
-    }
-    server = await h.serveSite(site, { without: ['zantel.vmx'] });
-    try {
-      await withoutPictures(server);
     } finally {
       await server.close();
     }

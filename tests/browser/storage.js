@@ -101,12 +101,14 @@ async function awaitScreen(page, what, reference, rect = [], differs = false) {
   }
 }
 
-// The text of the page's error line once it shows, and how long after `since` it came.
+// The details behind the page's failure once it shows, whether it asks to allow storage, and
+// how long after `since` it came.
 async function awaitError(page, since) {
   const deadline = Date.now() + 30000;
   for (;;) {
-    const text = await page.$eval('#error', (e) => (e.hidden ? null : e.textContent));
-    if (text) return { text, seconds: (Date.now() - since) / 1000 };
+    const shown = await page.$eval('#error', (e) => (e.hidden ? null :
+      { text: e.querySelector('#error-detail').textContent, asks: /Autorisez les données de site|Allow site data/.test(e.innerText) }));
+    if (shown) return { ...shown, seconds: (Date.now() - since) / 1000 };
     if (Date.now() > deadline) fail('no error shown in 30 s');
     await h.sleep(100);
   }
@@ -130,8 +132,9 @@ const noAnswer = `${storageRefused} (TimeoutError: pas de réponse en 5 s / no a
 
 // The page's error line names the reason within a few seconds, and "Rejouer" is offered.
 async function expectStorageError(page, since, expected, what) {
-  const { text, seconds } = await awaitError(page, since);
+  const { text, asks, seconds } = await awaitError(page, since);
   if (!text.startsWith(expected)) fail(`${what}: the page says "${text}", not "${expected}..."`);
+  if (!asks) fail(`${what}: the page does not ask to allow storage`);
   if (seconds > 15) fail(`${what}: the error came after ${seconds} s`);
   if (!(await againShown(page))) fail(`${what}: "Rejouer" is not offered`);
   step(`${what}: after ${seconds.toFixed(1)} s the page says "${text}" and offers "Rejouer"`);

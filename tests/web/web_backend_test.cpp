@@ -141,6 +141,8 @@ void zantel_web_buttons(const int32_t* areas, int32_t count) {
     page.buttons.emplace_back(areas, areas + 5 * count);
 }
 
+void zantel_web_in_progress(bool) {}
+
 void zantel_web_ended(int32_t) {}
 
 double zantel_web_now() { return page.now; }

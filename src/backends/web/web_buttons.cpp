@@ -1,6 +1,7 @@
-// The game's active buttons, handed to the page, which widens a finger's tap around each one
-// to a size a finger can hit. The page learns them only from here: the game reports them
-// through the platform layer whenever it switches buttons on or off.
+// What the page learns of the game, only from here, as the game reports it through the
+// platform layer: its active buttons, around which the page widens a finger's tap to a size a
+// finger can hit, and whether a game is in progress, while which the page asks before the tab
+// closes.
 #include <algorithm>
 
 #include "backends/web/web_backend.h"
@@ -28,4 +29,12 @@ void HandOverButtons() {
     std::copy(areas, areas + used, handedOver);
     handedOverCount = count;
     zantel_web_buttons(areas, count);
+}
+
+static bool handedOverInProgress = false;  // as a fresh page has it
+
+void HandOverGameInProgress() {
+    if (gameInProgress == handedOverInProgress) return;
+    handedOverInProgress = gameInProgress;
+    zantel_web_in_progress(gameInProgress);
 }

@@ -131,6 +131,7 @@ bool WebPlayKey(int32_t key, bool repeat) {
 static void Sleep(double milliseconds, bool forKey = false) {
     PresentIfChanged();
     HandOverButtons();
+    HandOverGameInProgress();
     SleepBegins();
     zantel_web_wait(milliseconds, false, forKey);
     TakeEvents();

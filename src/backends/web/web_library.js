@@ -54,6 +54,10 @@ mergeInto(LibraryManager.library, {
     Module['page'].buttons(buttons);
   },
 
+  zantel_web_in_progress: function(inProgress) {
+    Module['page'].inProgress(!!inProgress);
+  },
+
   zantel_web_ended: function(status) {
     Module['page'].ended(status);
   },
