@@ -295,7 +295,7 @@
     }
     if (event.type === 'pointerdown') {
       lastTouch = touch;
-      if (!(touch && keyWanted)) canvas.focus({preventScroll: true});
+      if (!(touch && keyWanted)) canvas.focus({preventScroll: true, focusVisible: false});
       canvas.setPointerCapture(event.pointerId);
       event.preventDefault();
     }
@@ -801,7 +801,8 @@
     errorLine.hidden = true;
     again.hidden = true;
     canvas.classList.remove('ended');
-    canvas.focus({preventScroll: true});
+    // The game has the keys from the start; its ring shows only when Tab brings them back.
+    canvas.focus({preventScroll: true, focusVisible: false});
     if (!downloads) loading.hidden = false;  // asked for again after a failure
     let program;
     let files;
