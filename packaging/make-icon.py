@@ -3,7 +3,8 @@
 square, in the game's own palette. This script is the icon's source; it writes
 icons/64/zantel.png and icons/256/zantel.png beside it, and the browser version's icons in
 web/icons/ (favicon, 192 and 512 px, and a maskable 512 px one whose square fills the whole
-picture), with the standard library only.
+picture; the large ones in a palette of 256 colours, as the page's first visit loads them),
+with the standard library only.
 
     python3 packaging/make-icon.py
 """
@@ -161,6 +162,64 @@ def png(size, rows):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
+def quantised(rows):
+    """The picture in at most 256 colours, for a palette PNG a quarter the size, by median cut:
+    the box of colours that spans most, weighted by how many pixels it holds, is split at its
+    median along its widest channel until there are 256; each box's colours share their
+    average. Returns the palette and the rows of indices into it."""
+    pixels = [tuple(row[i : i + 4]) for row in rows for i in range(0, len(row), 4)]
+    counts = {}
+    for pixel in pixels:
+        counts[pixel] = counts.get(pixel, 0) + 1
+
+    def spread(box):
+        ranges = [max(c[k] for c in box) - min(c[k] for c in box) for k in range(4)]
+        widest = ranges.index(max(ranges))
+        return ranges[widest] * sum(counts[c] for c in box), widest
+
+    boxes = [list(counts)]
+    while len(boxes) < 256:
+        scored = [(spread(box), i) for i, box in enumerate(boxes) if len(box) > 1]
+        if not scored:
+            break
+        (_, channel), i = max(scored)
+        box = sorted(boxes.pop(i), key=lambda c: c[channel])
+        half, seen = sum(counts[c] for c in box) / 2, 0
+        for cut, colour in enumerate(box[:-1], 1):
+            seen += counts[colour]
+            if seen >= half:
+                break
+        boxes += [box[:cut], box[cut:]]
+    palette = []
+    index = {}
+    for box in boxes:
+        weight = sum(counts[c] for c in box)
+        for colour in box:
+            index[colour] = len(palette)
+        palette.append(tuple(round(sum(c[k] * counts[c] for c in box) / weight) for k in range(4)))
+    width = len(rows[0]) // 4
+    return palette, [bytes(index[p] for p in pixels[y * width : (y + 1) * width]) for y in range(len(rows))]
+
+
+def palette_png(size, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    palette, indices = quantised(rows)
+    header = struct.pack(">IIBBBBB", size, size, 8, 3, 0, 0, 0)
+    colours = b"".join(bytes(entry[:3]) for entry in palette)
+    alphas = bytes(entry[3] for entry in palette)
+    raw = b"".join(b"\0" + row for row in indices)  # no filter: indices are not shades
+    return (
+        b"\x89PNG\r\n\x1a\n"
+        + chunk(b"IHDR", header)
+        + chunk(b"PLTE", colours)
+        + chunk(b"tRNS", alphas)
+        + chunk(b"IDAT", zlib.compress(raw, 9))
+        + chunk(b"IEND", b"")
+    )
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for size in (64, 256):
@@ -170,14 +229,15 @@ def main():
             f.write(png(size, render(size)))
     web = os.path.join(os.path.dirname(here), "web", "icons")
     os.makedirs(web, exist_ok=True)
-    for name, size, drawing in (
-        ("favicon.png", 32, sample),
-        ("icon-192.png", 192, sample),
-        ("icon-512.png", 512, sample),
-        ("icon-maskable-512.png", 512, sample_maskable),
+    # The large ones in a palette: the page's first visit loads them all.
+    for name, size, drawing, write in (
+        ("favicon.png", 32, sample, png),
+        ("icon-192.png", 192, sample, palette_png),
+        ("icon-512.png", 512, sample, palette_png),
+        ("icon-maskable-512.png", 512, sample_maskable, palette_png),
     ):
         with open(os.path.join(web, name), "wb") as f:
-            f.write(png(size, render(size, sample=drawing)))
+            f.write(write(size, render(size, sample=drawing)))
 
 
 if __name__ == "__main__":
