@@ -1,8 +1,9 @@
-// What the page costs in headless Chromium: the bytes it loads, the time from navigation to
-// the title screen, the processor time while it waits on a screen, and how soon a drag move
-// shows on the canvas. Prints the figures for docs/performance.md.
+// What the page costs in headless Chromium: the bytes it loads on a first and a second visit,
+// the processor time while it waits on a screen with its service worker active, and how soon a
+// drag move shows on the canvas. Prints the figures for docs/performance.md. (The time to the
+// first picture, beside a bare page, is load-time.js's.)
 //
-//   node scripts/perf/measure.js SITE [LOADS [SECONDS]]      (defaults: 10 loads, 10 s per screen)
+//   node scripts/perf/measure.js SITE [SECONDS]      (default: 10 s per idle screen)
 //
 // The canvas is watched from inside the page: every call that puts pixels on the screen
 // canvas (putImageData, drawImage, or a WebGL texture upload) is timed, and the pixels
@@ -15,8 +16,7 @@ const zlib = require('zlib');
 const h = require('../../tests/browser/harness');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
-const loads = Number(process.argv[3] || 10);
-const seconds = Number(process.argv[4] || 10);
+const seconds = Number(process.argv[3] || 10);
 h.checkSite(site);
 const puppeteer = h.loadPuppeteer();
 
@@ -40,6 +40,11 @@ function watchCanvas() {
       return null;
     }
   };
+  const hasGrey = (canvas) => {
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let i = 0; i < pixels.length; i += 4 * 7) if (pixels[i] === 0xaa) return true;
+    return false;
+  };
   const wrap = (proto, name) => {
     if (!proto || !proto[name]) return;
     const original = proto[name];
@@ -47,9 +52,12 @@ function watchCanvas() {
       const result = original.apply(this, args);
       const canvas = this.canvas;
       if (canvas && canvas.id === 'screen') {
-        const present = { t: performance.now(), call: name, colourful: null };
+        const present = { t: performance.now(), call: name, colourful: null, grey: false };
         presents.push(present);
-        if (name === 'putImageData' || name === 'drawImage') present.colourful = colourful(canvas);
+        if (name === 'putImageData' || name === 'drawImage') {
+          present.colourful = colourful(canvas);
+          present.grey = present.colourful === false && hasGrey(canvas);
+        }
       }
       return result;
     };
@@ -91,7 +99,9 @@ async function waitFor(page, predicate, what, timeout = 30000, ...args) {
   }
 }
 const titleShown = () => window.__zantelWatch.presents.some((p) => p.colourful === true);
-const noticeShown = () => window.__zantelWatch.presents.some((p) => p.colourful === false);
+// A picture of the text screen: the page's first draws are of a blank canvas, which holds no
+// grey.
+const noticeShown = () => window.__zantelWatch.presents.some((p) => p.colourful === false && p.grey);
 
 async function openPage(browser, server) {
   const page = await h.newPage(browser);
@@ -101,61 +111,41 @@ async function openPage(browser, server) {
   return page;
 }
 
-// Bytes the page loads up to the title screen, as the server sent them, and gzipped.
+// Bytes the server sends: on a first visit (a new profile) up to the title and until the
+// service worker has kept every file of the site, and on a second visit up to the title. Raw
+// as the server sent them, and gzipped at level 9, about what a host's compression gives.
 async function measureBytes(browser, server) {
-  server.requests.length = 0;
-  const page = await openPage(browser, server);
-  await page.keyboard.press('Space');
-  await waitFor(page, titleShown, 'the title');
-  await h.sleep(500);
-  await page.close();
-  let raw = 0;
-  let gzip = 0;
-  const lines = [];
-  for (const request of server.requests) {
-    if (request.status !== 200) {
-      lines.push(`  ${request.path}: ${request.status}`);
-      continue;
-    }
-    const body = fs.readFileSync(request.file);
-    const packed = zlib.gzipSync(body, { level: 9 }).length;
-    raw += body.length;
-    gzip += packed;
-    lines.push(`  ${request.path}: ${body.length} bytes, ${packed} gzipped`);
-  }
-  console.log(`## Bytes loaded up to the title (${server.requests.length} requests)`);
-  console.log(lines.join('\n'));
-  console.log(`in all: ${raw} bytes (${kb(raw)}) raw, ${gzip} bytes (${kb(gzip)}) gzip -9; goal <= 400 KB raw`);
-}
-
-// Navigation to the title drawn: the notice waits for a key, so the time is the notice's
-// first picture after navigation plus the time from a key to the title's first picture.
-async function measureStartup(browser, server) {
-  const notice = [];
-  const title = [];
-  for (let i = 0; i < loads; i++) {
+  for (const visit of ['first', 'second']) {
+    server.requests.length = 0;
     const page = await openPage(browser, server);
     await page.keyboard.press('Space');
     await waitFor(page, titleShown, 'the title');
-    const times = await page.evaluate(() => {
-      const w = window.__zantelWatch;
-      const key = w.inputs.find((e) => e.type === 'keydown').t;
-      return {
-        notice: w.presents.find((p) => p.colourful === false).t,
-        title: w.presents.find((p) => p.colourful === true).t - key,
-      };
-    });
-    notice.push(times.notice);
-    title.push(times.title);
+    if (visit === 'first') {
+      await waitFor(page, async () => (await navigator.serviceWorker.ready).active.state === 'activated',
+        'the service worker');
+    }
+    await h.sleep(1000);
+    const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
     await page.close();
+    let raw = 0;
+    let gzip = 0;
+    const lines = [];
+    for (const request of server.requests) {
+      if (request.status !== 200) {
+        lines.push(`  ${request.path}: ${request.status}`);
+        continue;
+      }
+      const body = fs.readFileSync(request.file);
+      const packed = zlib.gzipSync(body, { level: 9 }).length;
+      raw += body.length;
+      gzip += packed;
+      lines.push(`  ${request.path}: ${body.length} bytes, ${packed} gzipped`);
+    }
+    console.log(`## Bytes sent on the ${visit} visit (${server.requests.length} requests; ` +
+      `page under the service worker at the end: ${controlled})`);
+    if (lines.length) console.log(lines.join('\n'));
+    console.log(`in all: ${raw} bytes (${kb(raw)}) raw, ${gzip} bytes (${kb(gzip)}) gzip -9; goal <= 400 KB raw`);
   }
-  const total = notice.map((n, i) => n + title[i]);
-  console.log(`## Navigation to the title, ${loads} loads (fresh page each, same browser)`);
-  console.log(`navigation to the notice drawn: median ${median(notice).toFixed(1)} ms ` +
-    `(min ${Math.min(...notice).toFixed(1)}, max ${Math.max(...notice).toFixed(1)})`);
-  console.log(`key to the title drawn: median ${median(title).toFixed(1)} ms ` +
-    `(min ${Math.min(...title).toFixed(1)}, max ${Math.max(...title).toFixed(1)})`);
-  console.log(`navigation to the title with the notice skipped at once: median ${median(total).toFixed(1)} ms`);
 }
 
 // The renderer's main-thread time over SECONDS with nothing happening, from the DevTools
@@ -188,7 +178,9 @@ async function measureIdleAndDrag(browser, server) {
   await client.send('Performance.enable', { timeDomain: 'timeTicks' });
   await page.keyboard.press('Space');
   await waitFor(page, titleShown, 'the title');
-  console.log(`## Idle processor time, ${seconds} s a screen, pointer off the canvas`);
+  const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+  console.log(`## Idle processor time, ${seconds} s a screen, pointer off the canvas; ` +
+    `page under the service worker: ${controlled}`);
   await idleShare(page, client, 'title');
   await screenClick(page, 320, 175);
   await h.sleep(300);
@@ -253,7 +245,6 @@ async function main() {
   try {
     console.log(`Chromium ${await chromium.browser.version()}, headless; site ${site}`);
     await measureBytes(chromium.browser, server);
-    await measureStartup(chromium.browser, server);
     await measureIdleAndDrag(chromium.browser, server);
   } finally {
     await chromium.close();

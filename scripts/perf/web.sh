@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The browser version's figures for docs/performance.md: builds the site, installs
-# puppeteer-core, and measures the page in headless Chromium with scripts/perf/measure.js
-# (bytes loaded, navigation to the title, idle processor time, a drag move).
+# puppeteer-core, and measures the page in headless Chromium: scripts/perf/load-time.js (the
+# first picture beside a bare page, three links, first and second visit) and
+# scripts/perf/measure.js (bytes loaded, idle processor time, a drag move).
 #
-#   scripts/perf/web.sh [LOADS [SECONDS]]     (defaults: 10 loads, 10 s per idle screen)
+#   scripts/perf/web.sh [ROUNDS [SECONDS]]     (defaults: 5 rounds, 10 s per idle screen)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/common.sh
@@ -11,5 +12,6 @@ install_missing_packages "${ZANTEL_BUILD_PACKAGES[@]}" "${ZANTEL_WEB_PACKAGES[@]
 install_browser_test_tools
 scripts/build-web.sh >/dev/null
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-node scripts/perf/measure.js build-web/site "$@"
+node scripts/perf/load-time.js build-web/site "${1:-5}"
+node scripts/perf/measure.js build-web/site "${2:-10}"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
