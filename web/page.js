@@ -745,9 +745,13 @@
     store: store,
     buttons(areas) {
       buttons = areas;
-      noteTitle(areas);
+      noteButtons(areas);
     },
-    inProgress: askBeforeLeaving,
+    inProgress(inProgress) {
+      playing = inProgress;
+      askBeforeLeaving(inProgress);
+      followLanguage();
+    },
     ended(status) {
       askBeforeLeaving(false);
       state = 'ended';
@@ -756,25 +760,30 @@
     },
   };
 
-  // The game draws in the page's language from its start to its end. A switch of language
-  // starts it again at once while it shows its notice or its title, where that loses nothing
-  // (the page loads again; the best scores are in the browser's storage). Past the title it
-  // would lose the game in progress, or the player's place: the game then takes the new
-  // language at its next start, and the page says so.
+  // The game draws in the page's language from its start to its end. After a switch of
+  // language the page loads again, the game in the new language, as soon as that loses nothing:
+  // on the notice, the title or the menu with no game in progress (the best scores are in the
+  // browser's storage). Until then (a game, its end, a screen opened from it) the page says
+  // that the game follows once back on the menu; an end of the program ("Rejouer") takes it too.
   let titleButtons = null;  // the first buttons the game showed: its title's
-  let pastTitle = false;
-  function noteTitle(areas) {
+  let menuButtons = null;  // the next ones: its menu's, and a game's
+  let shownButtons = null;
+  let playing = false;  // a game in progress, as the game reports it
+  function noteButtons(areas) {
     if (areas.length === 0) return;
-    const shown = JSON.stringify(areas);
-    if (titleButtons === null) titleButtons = shown;
-    else if (shown !== titleButtons) pastTitle = true;
+    shownButtons = JSON.stringify(areas);
+    if (titleButtons === null) titleButtons = shownButtons;
+    else if (menuButtons === null && shownButtons !== titleButtons) menuButtons = shownButtons;
+    followLanguage();
   }
   function followLanguage() {
-    if (state === 'ended') return;
-    if (!pastTitle) return location.reload();
-    languageNote.hidden = document.documentElement.lang === gameLanguage;
-    pageLanguage.label(languageNote, 'Le jeu sera en français à son prochain lancement.',
-      'The game will be in English when it next starts.');
+    if (state === 'ended' || !game) return;
+    const waiting = document.documentElement.lang !== gameLanguage;
+    if (waiting && (menuButtons === null || (shownButtons === menuButtons && !playing))) return location.reload();
+    if (languageNote.hidden === !waiting) return;
+    languageNote.hidden = !waiting;
+    pageLanguage.label(languageNote, 'Le jeu passera en français de retour au menu.',
+      'The game will switch to English back on the menu.');
     layout();  // the note takes room beside or under the game
   }
 
@@ -792,8 +801,8 @@
     if (state === 'loading' && game) return;
     state = 'loading';
     game = {};
-    titleButtons = null;
-    pastTitle = false;
+    titleButtons = menuButtons = shownButtons = null;
+    playing = false;
     gameLanguage = document.documentElement.lang;
     languageNote.hidden = true;
     queue = [];

@@ -1,9 +1,9 @@
 // The page's language and its rules, in headless Chromium: the page and the game speak the
 // browser's language (French when its first language is French, else English), a switch is
-// kept across a reload and reaches the game at once only where that loses nothing, and the
-// rules open over a game in progress and close on it unchanged, in both languages. The game's
-// screens are compared with the reviewed references of tests/screens/. A shared link finds a
-// description and a picture, which the page itself never fetches.
+// kept across a reload and reaches the game at once only where that loses nothing (else back
+// on the menu), and the rules open over a game in progress and close on it unchanged, in both
+// languages. The game's screens are compared with the reviewed references of tests/screens/.
+// A shared link finds a description and a picture, which the page itself never fetches.
 //
 //   node language.js SITE ZANTEL-SHOT-PROBE
 //
@@ -29,6 +29,7 @@ const titleClick = [320, 175];
 const gameButton = [80, 9];
 const scoresButton = [200, 9];
 const quitButton = [560, 9];
+const okButton = [85, 246];
 
 // What the page shows in each language: its controls' words, the rules' first heading.
 const words = {
@@ -113,61 +114,120 @@ async function followsTheBrowser(server) {
 
 // ---- The switch --------------------------------------------------------------------------
 
-// In a French browser: EN on the notice starts the game again in English at once, and it stays
-// so at the next visit; past the title a switch waits for the game's next start, never ending
-// the game in progress; the rules open over that game and close on it, in either language.
+// LANGUAGE pressed where the game loses nothing: the page loads again, page and game in it.
+async function switchesAtOnce(language, where) {
+  await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded', timeout: 15000 })
+    .catch(() => fail(`${language.toUpperCase()} pressed on ${where} does not start the game again`)),
+  page.click(`button[data-language="${language}"]`)]);
+  await speaks(language, `${language.toUpperCase()} pressed on ${where}`);
+  await awaitScreen(`  and the game starts again in ${language}`, language, 'notice');
+}
+
+// From the notice to a game with one piece placed, a game in progress.
+async function playAPiece(language) {
+  await page.keyboard.press('Space');
+  await awaitScreen(`the title in ${language}`, language, 'title');
+  await click(titleClick);
+  await awaitScreen('  the menu', language, 'menu');
+  await click(gameButton);
+  await h.sleep(500);
+  const empty = await shot();
+  // Any piece fits in the board's middle, where the cells above and below it are empty.
+  const from = await h.screenPoint(page, 410, 160);
+  const to = await h.screenPoint(page, 32, 60 + 26 * 5);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  await page.mouse.up();
+  for (const deadline = Date.now() + 10000; same(await shot(), empty);) {
+    if (Date.now() > deadline) fail('no piece could be placed');
+    await h.sleep(200);
+  }
+  step('  a piece placed: a game in progress');
+  await page.evaluate(() => { window.sameVisit = true; });
+}
+
+let leaveAsked = false;
+// A switch that waits: the page's words change, the game on the canvas and the visit do not,
+// and the page says when the game follows.
+async function switchWaits(language, what) {
+  const before = await shot();
+  await page.click(`button[data-language="${language}"]`);
+  await speaks(language, `${language.toUpperCase()} pressed ${what}`);
+  await h.sleep(1000);
+  const note = await page.$eval('#language-note', (e) => (e.hidden ? '' : e.textContent));
+  const word = { fr: 'français', en: 'English' }[language];
+  if (leaveAsked || !(await page.evaluate(() => window.sameVisit === true)) || !same(await shot(), before) ||
+      !note.includes(word))
+    fail(`${what}, a switch must leave the game as it was and say when it follows (note "${note}")`);
+  step(`  the game goes on as it was; the page says "${note}"`);
+}
+
+// In a French browser: EN on the notice, or on the menu, starts the game again in English at
+// once, and it stays so at the next visit. During a game a switch waits until the game is back
+// on the menu, or for "Rejouer"; the rules open over that game and close on it, in either
+// language.
 async function theSwitch(server) {
   const chromium = await h.launchBrowser(puppeteer);
   try {
     page = await h.newPage(chromium.browser, { ...h.playViewport, hasTouch: false });
+    // A switch that loads the page again during a game would meet the "leave this page?" question.
+    page.on('dialog', (dialog) => {
+      leaveAsked = true;
+      dialog.dismiss();
+    });
     await page.goto(`${server.url}?square=1`);
     await awaitScreen('a French browser gets the French notice', 'fr', 'notice');
-    // On the notice the switch loads the page again: its words are read once that is done.
-    await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded' }),
-      page.click('button[data-language="en"]')]);
-    await speaks('en', 'EN pressed on the notice');
-    await awaitScreen('  and the game starts again in English', 'en', 'notice');
+    await switchesAtOnce('en', 'the notice');
     await page.reload();
     await speaks('en', 'reloaded');
     await awaitScreen('  and the game is still in English', 'en', 'notice');
-
     await page.keyboard.press('Space');
     await awaitScreen('the English title', 'en', 'title');
     await click(titleClick);
-    await click(gameButton);
-    await h.sleep(500);
-    const playing = await shot();
-    if (same(playing, path.join(screens, 'en', 'menu.png'))) fail('"Game" starts no game');
-    await page.evaluate(() => { window.sameVisit = true; });
-    await page.click('button[data-language="fr"]');
-    await speaks('fr', 'FR pressed during a game');
-    await h.sleep(1000);
-    const note = await page.$eval('#language-note', (e) => (e.hidden ? '' : e.textContent));
-    if (!(await page.evaluate(() => window.sameVisit === true)) || !same(await shot(), playing) || !note.includes('français'))
-      fail(`a switch during a game must leave it as it was and say when the game follows (note "${note}")`);
-    step(`  the game in progress goes on in English; the page says "${note}"`);
+    await awaitScreen('  the menu', 'en', 'menu');
+    await switchesAtOnce('fr', 'the menu');
+    await switchesAtOnce('en', 'the notice');
 
+    await playAPiece('en');
+    await switchWaits('fr', 'during a game');
     await rulesOverTheGame('fr', 'button');
     await page.click('button[data-language="en"]');
     await speaks('en', 'EN pressed again');
     if (!(await page.$eval('#language-note', (e) => e.hidden))) fail('the note stays when page and game agree again');
     await rulesOverTheGame('en', 'Escape');
+    const playing = await shot();
     await click(scoresButton);
     await h.sleep(500);
     if (same(await shot(), playing)) fail('after the rules the game does not answer its buttons');
     step('  and the game answers its buttons again');
 
-    // The next start takes the page's language: French again, and for the next visit too.
-    await page.click('button[data-language="fr"]');
+    // The game ended ("Game", then any button on its end and on the scores), the menu is next:
+    // the switch is taken there.
+    await click(okButton);
+    await switchWaits('fr', 'on the best scores opened from the game');
+    await click(gameButton);
+    await h.sleep(500);
+    await click(gameButton);
+    await h.sleep(500);
+    if (!(await page.evaluate(() => window.sameVisit === true))) fail('the game\'s end and its scores took the switch');
+    await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded', timeout: 15000 })
+      .catch(() => fail('back on the menu the game does not take the switch')), click(okButton)]);
+    await speaks('fr', 'back on the menu');
+    await awaitScreen('  the game starts again in French', 'fr', 'notice');
+
+    // "Rejouer" after "Quitter" takes the page's language too.
+    await playAPiece('fr');
+    await switchWaits('en', 'during a game');
     await click(quitButton);
     await page.waitForSelector('#again:not([hidden])', { timeout: 20000 }).catch(() => fail('"Quitter" ends no game'));
     await page.click('#again');
-    await awaitScreen('"Rejouer" starts the game in French', 'fr', 'notice');
-    await page.goto(`${server.url}?square=1&lang=en`);
-    await speaks('en', '?lang=en in the address');
-    await awaitScreen('  and the game in English', 'en', 'notice');
+    await awaitScreen('"Play again" starts the game in English', 'en', 'notice');
+    await page.goto(`${server.url}?square=1&lang=fr`);
+    await speaks('fr', '?lang=fr in the address');
+    await awaitScreen('  and the game in French', 'fr', 'notice');
     await page.goto(`${server.url}?square=1`);
-    await speaks('fr', 'the next visit without it keeps the last choice');
+    await speaks('en', 'the next visit without it keeps the last choice');
   } finally {
     await chromium.close();
   }
