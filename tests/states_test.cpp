@@ -312,10 +312,10 @@ TEST_F(StateMachine, GameOverShowsTheResultPicture) {
 // A game placed a piece and is in progress while the player looks at the rules, the scores or
 // the pause; it ends with the game-over screen, and a menu never has one.
 TEST_F(StateMachine, AGameInProgressEndsOnlyWithTheGameOverScreen) {
-    for (const int16_t button : {200, 320, 440}) {  // "Scores", "Règles", "Pause"
+    for (const int button : {200, 320, 440}) {  // "Scores", "Règles", "Pause"
         OnScreen(PlayScreen, PlayScreen);
         ReportGameInProgress(true);
-        HandleClick(button, 9);
+        HandleClick(static_cast<int16_t>(button), 9);
         EXPECT_NE(state, PlayScreen) << button;
         EXPECT_TRUE(gameInProgress) << button;
     }
