@@ -905,12 +905,18 @@
     navigator.serviceWorker.getRegistration().then(found, () => {});
     window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').then(found,
       (error) => console.warn('zantel: service worker: ' + error)));
+    // A newer build in charge before any input, asked for below or let in by the browser as
+    // this start began (it then waits for no one), is loaded at once; after the first input it
+    // waits for the next start. A first visit's worker taking charge changes nothing.
+    const builtBefore = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (takingOver || (builtBefore && !inputSeen)) location.reload();
+    });
   }
   function takeNewerBuild() {
     if (!registration || !registration.waiting || !navigator.serviceWorker.controller || state !== 'running' ||
         inputSeen || takingOver) return;
     takingOver = true;
-    navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
     registration.waiting.postMessage('take over');
   }
 
