@@ -892,6 +892,8 @@
   // some may never let go) and before any input: the page then loads again with it.
   let registration = null;
   let inputSeen = false;
+  // The build this page belongs to, which names its worker's cache.
+  const pageBuild = document.querySelector('meta[name="zantel-build"]')?.content ?? '';
   let takingOver = false;
   // Registered once the page's own files have all come, so that the worker's copies of the
   // site's files take nothing from a first visit's loading; a newer build that an earlier
@@ -907,17 +909,49 @@
       (error) => console.warn('zantel: service worker: ' + error)));
     // A newer build in charge before any input, asked for below or let in by the browser as
     // this start began (it then waits for no one), is loaded at once; after the first input it
-    // waits for the next start. A first visit's worker taking charge changes nothing.
+    // waits for the next start, however late it comes. A first visit's worker taking charge
+    // changes nothing.
     const builtBefore = navigator.serviceWorker.controller !== null;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (takingOver || (builtBefore && !inputSeen)) location.reload();
+      if (builtBefore && !inputSeen) location.reload();
     });
+    leaveGoneBuild();
   }
   function takeNewerBuild() {
     if (!registration || !registration.waiting || !navigator.serviceWorker.controller || state !== 'running' ||
         inputSeen || takingOver) return;
     takingOver = true;
     registration.waiting.postMessage('take over');
+    // Chromium leaves the old worker in charge for half a minute when a file (an icon) is
+    // asked of it just as it stops for the new one; loading the page again makes it look again.
+    setTimeout(() => {
+      if (!inputSeen) reloadOnce('zantel-ask-again-' + pageBuild);
+    }, 2000);
+  }
+  // A page that the old worker served while the newer build came in belongs to a build whose
+  // files are gone, under the newer build's worker: loaded again before any input, it is the
+  // newer build's.
+  async function leaveGoneBuild() {
+    const controller = navigator.serviceWorker.controller;
+    if (!controller || inputSeen) return;
+    if (controller.state !== 'activated') {
+      controller.addEventListener('statechange', leaveGoneBuild, {once: true});
+      return;
+    }
+    const names = await caches.keys().catch(() => []);
+    if (!names.includes('zantel-' + pageBuild) && names.some((name) => name.startsWith('zantel-')) && !inputSeen)
+      reloadOnce('zantel-gone-' + pageBuild);
+  }
+  // Once for each reason in this tab, so that a state a new start cannot mend never keeps the
+  // page loading; with storage refused, never.
+  function reloadOnce(reason) {
+    try {
+      if (sessionStorage.getItem(reason) !== null) return;
+      sessionStorage.setItem(reason, '1');
+    } catch {
+      return;
+    }
+    location.reload();
   }
 
   // zantel.js, asked for with the page, runs as the other files come.

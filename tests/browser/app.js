@@ -352,12 +352,16 @@ async function newBuild() {
     const [oldCache] = await controlled();
     await awaitScreen('the first build starts', 'notice.png');
 
+    // The new build: the page marked, and the build's name changed where the page and the
+    // worker give it.
     const marker = '<meta name="zantel-test-build" content="2">';
-    const index = path.join(copy, 'index.html');
-    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', `<head>\n${marker}`));
     const worker = path.join(copy, 'sw.js');
     const sw = fs.readFileSync(worker, 'utf8');
     const build = buildOf(sw).split('').reverse().join('');
+    const index = path.join(copy, 'index.html');
+    const html = fs.readFileSync(index, 'utf8');
+    if (!html.includes(`content="${buildOf(sw)}"`)) fail('the page does not name its build');
+    fs.writeFileSync(index, html.replace('<head>', `<head>\n${marker}`).replaceAll(buildOf(sw), build));
     fs.writeFileSync(worker, sw.replace(/const build = '[0-9a-f]+'/, `const build = '${build}'`));
 
     const newer = () => page.$('meta[name="zantel-test-build"]').then((meta) => meta !== null);
