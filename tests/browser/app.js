@@ -16,13 +16,9 @@ const fs = require('fs');
 const path = require('path');
 const h = require('./harness');
 
-if (process.argv.length !== 6) {
-  console.error('usage: node app.js SITE ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY');
-  process.exit(2);
-}
-const [site, replay, probe, data] = process.argv.slice(2).map((p) => path.resolve(p));
+const [site, replay, probe, data] = h.pathArguments('node app.js SITE ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY', 4);
 const { puppeteer, work } = h.beginChecks(site, 'app');
-const { CheckFailed, fail, step } = h;
+const { fail, step } = h;
 // Published in a sub-folder, as on a shared host: every path of the site must be relative.
 const folder = '/jeux/zantel/';
 
@@ -404,10 +400,4 @@ async function main() {
   console.log(`browser.app: ${shots} screenshots, every check held`);
 }
 
-main()
-  .then(() => fs.rmSync(work, { recursive: true, force: true }))
-  .catch((error) => {
-    console.error(error instanceof CheckFailed ? `FAIL: ${error.message}` : error);
-    console.error(`The screenshots of this run are kept in ${work}`);
-    process.exitCode = 1;
-  });
+h.runChecks(main, work);

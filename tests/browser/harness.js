@@ -275,6 +275,29 @@ function fail(message) {
   throw new CheckFailed(message);
 }
 const step = (message) => console.log(`ok: ${message}`);
+// The paths a test program is given, made absolute; any other number of them ends it with its
+// usage line.
+function pathArguments(usage, count) {
+  const given = process.argv.slice(2);
+  if (given.length !== count) {
+    console.error(`usage: ${usage}`);
+    process.exit(2);
+  }
+  return given.map((p) => path.resolve(p));
+}
+
+// Runs a test program's checks: its work directory goes when every check held, and is named
+// for the screenshots when one failed.
+function runChecks(main, work) {
+  main()
+    .then(() => fs.rmSync(work, { recursive: true, force: true }))
+    .catch((error) => {
+      console.error(error instanceof CheckFailed ? `FAIL: ${error.message}` : error);
+      console.error(`The screenshots of this run are kept in ${work}`);
+      process.exitCode = 1;
+    });
+}
+
 function beginChecks(site, name) {
   checkSite(site);
   const puppeteer = loadPuppeteer();
@@ -287,6 +310,8 @@ module.exports = {
   fail,
   step,
   beginChecks,
+  pathArguments,
+  runChecks,
   screenWidth,
   screenHeight,
   loadPuppeteer,

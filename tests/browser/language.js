@@ -12,17 +12,12 @@
 'use strict';
 
 const { execFileSync } = require('child_process');
-const fs = require('fs');
 const path = require('path');
 const h = require('./harness');
 
-if (process.argv.length !== 4) {
-  console.error('usage: node language.js SITE ZANTEL-SHOT-PROBE');
-  process.exit(2);
-}
-const [site, probe] = process.argv.slice(2).map((p) => path.resolve(p));
+const [site, probe] = h.pathArguments('node language.js SITE ZANTEL-SHOT-PROBE', 2);
 const { puppeteer, work } = h.beginChecks(site, 'language');
-const { CheckFailed, fail, step } = h;
+const { fail, step } = h;
 const screens = path.join(__dirname, '..', 'screens');
 
 const titleClick = [320, 175];
@@ -290,10 +285,4 @@ async function main() {
   console.log(`browser.language: ${shots} screenshots, every check held`);
 }
 
-main()
-  .then(() => fs.rmSync(work, { recursive: true, force: true }))
-  .catch((error) => {
-    console.error(error instanceof CheckFailed ? `FAIL: ${error.message}` : error);
-    console.error(`The screenshots of this run are kept in ${work}`);
-    process.exitCode = 1;
-  });
+h.runChecks(main, work);

@@ -27,16 +27,13 @@ const fs = require('fs');
 const path = require('path');
 const h = require('./harness');
 
-if (process.argv.length !== 7) {
-  console.error('usage: node session.js SITE ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY desktop|phone|layout|keyboard');
-  process.exit(2);
-}
-const [site, replay, probe, data] = process.argv.slice(2, 6).map((p) => path.resolve(p));
+const [site, replay, probe, data] = h.pathArguments(
+  'node session.js SITE ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY desktop|phone|layout|keyboard', 5);
 const part = process.argv[6];
 const boardModel = path.join(__dirname, '..', 'window', 'board_model.sh');
 
 const { puppeteer, work } = h.beginChecks(site, 'browser');
-const { CheckFailed, fail, step } = h;
+const { fail, step } = h;
 
 // ---- The score file ------------------------------------------------------------------
 
@@ -972,10 +969,4 @@ async function main() {
   console.log(`browser.${part}: ${shots} screenshots, every check held`);
 }
 
-main()
-  .then(() => fs.rmSync(work, { recursive: true, force: true }))
-  .catch((error) => {
-    console.error(error instanceof CheckFailed ? `FAIL: ${error.message}` : error);
-    console.error(`The screenshots of this run are kept in ${work}`);
-    process.exitCode = 1;
-  });
+h.runChecks(main, work);
