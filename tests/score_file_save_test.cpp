@@ -161,11 +161,11 @@ TEST_F(ScoreFileSave, HostileSetUpsKeepTheScoreTheLinksTheOwnerAndTheTail) {
          [](const fs::path& base, uid_t user, gid_t group) {
              Own(base / "game", user, group, 0755);
              WriteTable(base / "game/scorzant.dta", user, group, 0644);
-             WriteTable(base / "game/scorzant.dta.k1LLed", user, group, 0644);
-             fs::create_symlink("../victim.txt", base / "game/scorzant.dta.L1nked");
-             fs::create_directory(base / "game/scorzant.dta.Folder");
+             WriteTable(base / "game/scorzant.dta.zantel-k1LLed", user, group, 0644);
+             fs::create_symlink("../victim.txt", base / "game/scorzant.dta.zantel-L1nked");
+             fs::create_directory(base / "game/scorzant.dta.zantel-Folder");
          },
-         "game/scorzant.dta", false, "scorzant.dta scorzant.dta.Folder/ scorzant.dta.L1nked@"},
+         "game/scorzant.dta", false, "scorzant.dta scorzant.dta.zantel-Folder/ scorzant.dta.zantel-L1nked@"},
         {"more bytes after the table than a save copies: they stay where they are", false, false,
          [](const fs::path& base, uid_t user, gid_t group) {
              Own(base / "game", user, group, 0755);

@@ -164,23 +164,27 @@ TEST_F(ScoresTogether, AGameStoppedWhileItHoldsTheFileDoesNotStopTheSave) {
 TEST_F(ScoresTogether, CopiesOfKilledSavesGoButNotOneAGameIsWriting) {
     WriteBytes("scorzant.dta", DefaultFile());
     // A save killed while it wrote its new copy, and one still writing in another game.
-    HoldLockedAndStop("scorzant.dta.K1lled", true);
-    const pid_t writing = HoldLockedAndStop("scorzant.dta.Wr1tes", false);
-    // Names that only look alike, and a copy that is no plain file, stay too.
-    WriteBytes("scorzant.dta.backup1", DefaultFile());
-    WriteBytes("scorzant.dta.b-ckup", DefaultFile());
-    fs::create_directory("scorzant.dta.Folder");
+    HoldLockedAndStop("scorzant.dta.zantel-K1lled", true);
+    const pid_t writing = HoldLockedAndStop("scorzant.dta.zantel-Wr1tes", false);
+    // The player's own copies, names that only look alike, and a copy that is no plain file,
+    // stay too.
+    WriteBytes("scorzant.dta.backup", DefaultFile());
+    WriteBytes("scorzant.dta.zantel-backup1", DefaultFile());
+    WriteBytes("scorzant.dta.zantel-b-ckup", DefaultFile());
+    fs::create_directory("scorzant.dta.zantel-Folder");
 
     LoadScoreFile();
     EXPECT_EQ(Listing("."),
-              "scorzant.dta scorzant.dta.Folder/ scorzant.dta.Wr1tes scorzant.dta.b-ckup "
-              "scorzant.dta.backup1")
+              "scorzant.dta scorzant.dta.backup scorzant.dta.zantel-Folder/ scorzant.dta.zantel-Wr1tes "
+              "scorzant.dta.zantel-b-ckup scorzant.dta.zantel-backup1")
         << "at start-up";
     EndHolder(writing);
     score = 2000;
     for (const char key : std::string("Zed\r")) PushKey(static_cast<uint8_t>(key));
     AddHighScore();
-    EXPECT_EQ(Listing("."), "scorzant.dta scorzant.dta.Folder/ scorzant.dta.b-ckup scorzant.dta.backup1")
+    EXPECT_EQ(Listing("."),
+              "scorzant.dta scorzant.dta.backup scorzant.dta.zantel-Folder/ scorzant.dta.zantel-b-ckup "
+              "scorzant.dta.zantel-backup1")
         << "after the save, that game having been killed";
 }
 

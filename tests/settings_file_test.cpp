@@ -337,14 +337,16 @@ TEST_F(SettingsFileTest, OnlyThePlayersOwnFileIsEverWritten) {
 
 TEST_F(SettingsFileTest, CopiesLeftByKilledSavesGoButNotOneBeingWritten) {
     std::ofstream(Path()) << "fullscreen=true\n";
-    std::ofstream(Path("zantel.conf.K1lled")) << "fullscreen=false\n";
-    std::ofstream(Path("zantel.conf.Writin")) << "fullscreen=false\n";
+    std::ofstream(Path("zantel.conf.zantel-K1lled")) << "fullscreen=false\n";
+    std::ofstream(Path("zantel.conf.zantel-Writin")) << "fullscreen=false\n";
+    // The player's own copy stays.
+    std::ofstream(Path("zantel.conf.backup")) << "fullscreen=false\n";
     // Another game's save in progress: its new copy locked while it writes.
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t writer = fork();
     if (writer == 0) {
-        const int copy = open(Path("zantel.conf.Writin").c_str(), O_RDONLY);
+        const int copy = open(Path("zantel.conf.zantel-Writin").c_str(), O_RDONLY);
         flock(copy, LOCK_EX);
         (void)!write(ready[1], "x", 1);
         pause();
@@ -353,14 +355,15 @@ TEST_F(SettingsFileTest, CopiesLeftByKilledSavesGoButNotOneBeingWritten) {
     char byte;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     RemoveSettingsStrays(Path());
-    EXPECT_EQ(Names(directory), (std::vector<std::string>{"zantel.conf", "zantel.conf.Writin"}));
+    EXPECT_EQ(Names(directory),
+              (std::vector<std::string>{"zantel.conf", "zantel.conf.backup", "zantel.conf.zantel-Writin"}));
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
     close(ready[0]);
     close(ready[1]);
     // That game killed: its copy is a stray the next save removes.
     ASSERT_TRUE(WriteSettingsFile(Path(), "square-pixels=true\n"));
-    EXPECT_EQ(Names(directory), std::vector<std::string>{"zantel.conf"});
+    EXPECT_EQ(Names(directory), (std::vector<std::string>{"zantel.conf", "zantel.conf.backup"}));
 }
 
 TEST(SettingsFormatTest, AnUpdateKeepsEveryLineItDoesNotOwn) {

@@ -25,12 +25,13 @@ static void IgnoreFileSizeSignal() {
 }
 
 // A new empty file beside the file, under a fresh name nobody could have prepared: made here
-// and now, never reached through a link. It stays locked while it is written, so that no other
+// and now, never reached through a link. The name says it is the game's own, so that no file
+// of the player's (a "scorzant.dta.backup") is ever taken for a stray. It stays locked while it is written, so that no other
 // game takes it for a stray. -1, with errno set, when the folder takes no new file.
 static int CreateTemporary(const FilePlace& place, std::string& name) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        uint8_t random[6];
+        uint8_t random[newCopyLetters];
         if (getentropy(random, sizeof random) != 0) {
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
@@ -38,7 +39,7 @@ static int CreateTemporary(const FilePlace& place, std::string& name) {
                 (static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(getpid()) << 32) + attempt;
             for (uint8_t& byte : random) byte = static_cast<uint8_t>((mixed *= 6364136223846793005u) >> 56);
         }
-        name = place.name + ".";
+        name = place.name + newCopyMark;
         for (const uint8_t byte : random) name += letters[byte % (sizeof letters - 1)];
         const int file =
             openat(place.folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

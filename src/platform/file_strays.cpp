@@ -15,11 +15,11 @@
 // Where the file system keeps no locks, a copy this old is a stray: no save takes an hour.
 static constexpr time_t strayAge = 60 * 60;
 
-// "NAME." and six letters or digits, as a save names its new copy.
+// Named as a save names its new copy.
 static bool StrayName(const std::string& name, const std::string& file) {
-    if (name.size() != file.size() + 7 || name.compare(0, file.size(), file) != 0 || name[file.size()] != '.')
-        return false;
-    for (size_t i = file.size() + 1; i < name.size(); ++i) {
+    const std::string start = file + newCopyMark;
+    if (name.size() != start.size() + newCopyLetters || name.compare(0, start.size(), start) != 0) return false;
+    for (size_t i = start.size(); i < name.size(); ++i) {
         const char c = name[i];
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
     }

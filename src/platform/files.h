@@ -67,6 +67,10 @@ void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const 
 // only while nothing has that name. False, with nothing made, when something has.
 bool CreateFile(const std::string& path, const std::vector<uint8_t>& bytes, LinkRule rule);
 
-// Removes the copies of the file that saves were killed while writing: "NAME.xxxxxx" beside
-// it, six letters or digits, that no running game is writing.
+// What a save's new copy of a file is named by: "NAME.zantel-" and six letters or digits.
+inline constexpr char newCopyMark[] = ".zantel-";
+inline constexpr size_t newCopyLetters = 6;
+
+// Removes the copies of the file that saves were killed while writing, beside it, that no
+// running game is writing.
 void RemoveStrays(const std::string& path, LinkRule rule);
