@@ -2,8 +2,11 @@
 // has destroyed, as SDL's wake-ups can be, and the error that follows; then, with `other`, an
 // error of another kind on the same window. Exit status 0 when the program lived through it.
 //
-//   zantel-late-wakeup [survive] [other]
-//       survive: the window's handling of X errors is installed first
+//   zantel-late-wakeup [sdl] [survive] [sdl] [other]
+//       survive: the window's handling of X errors is installed
+//       sdl: SDL's video started there, before or after the handling is installed, and
+//            stopped again before the error comes, as when the game quits
+#include <SDL.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -13,10 +16,19 @@
 
 int main(int argc, char** argv) {
     bool other = false;
+    bool sdl = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "survive") == 0) SurviveLateWakeUps();
         if (std::strcmp(argv[i], "other") == 0) other = true;
+        if (std::strcmp(argv[i], "sdl") == 0 && !sdl) {
+            sdl = true;
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                std::fprintf(stderr, "zantel-late-wakeup: %s\n", SDL_GetError());
+                return 2;
+            }
+        }
     }
+    if (sdl) SDL_Quit();
     Display* first = XOpenDisplay(nullptr);
     Display* second = XOpenDisplay(nullptr);
     if (first == nullptr || second == nullptr) {

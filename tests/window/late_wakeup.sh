@@ -16,7 +16,7 @@ failures=0
 while IFS='|' read -r arguments expected what; do
     status=0
     # shellcheck disable=SC2086 # one word per argument
-    "$probe" $arguments >"$work/out" 2>&1 || status=$?
+    SDL_VIDEODRIVER=x11 "$probe" $arguments >"$work/out" 2>&1 || status=$?
     if [ "$status" -eq "$expected" ]; then
         echo "ok: $what"
     else
@@ -27,5 +27,7 @@ done <<'CASES'
 |1|without the window's handling, a late wake-up ends the program, as it did the game
 survive|0|a wake-up sent to a window already gone is lived through
 survive other|1|any other error still ends the program as Xlib does
+sdl survive|1|installed once SDL's video has started, the handling goes when SDL stops
+survive sdl|0|installed before SDL's video starts, it is there as the game quits
 CASES
 [ "$failures" -eq 0 ]

@@ -63,6 +63,8 @@ void EnsureWindow() {
     if (window != nullptr) return;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     CheckDisplay();
+    // Before SDL's video starts: SDL puts back, as it stops, the handling it found.
+    SurviveLateWakeUps();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) WindowFailure(SDL_GetError());
     CheckDisplay();
     // The window's own pixels, not put on screen through OpenGL by SDL either, where the
@@ -71,7 +73,6 @@ void EnsureWindow() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "windows") == 0))
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SurviveLateWakeUps();
     int width = windowSettings.width, height = windowSettings.height;
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};

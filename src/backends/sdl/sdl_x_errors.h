@@ -6,4 +6,6 @@
 // that message after the window's destruction, which came on the first connection, and the
 // answer, BadWindow, reaches the program as the connection closes, where Xlib's default is
 // to end the program with status 1. Every other error still goes where it went before.
+// Called before SDL's video starts, since SDL puts back the handling it found as it stops,
+// before it closes those connections. Nothing changes where SDL shows no X11 window.
 void SurviveLateWakeUps();
