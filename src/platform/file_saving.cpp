@@ -26,8 +26,9 @@ static void IgnoreFileSizeSignal() {
 
 // A new empty file beside the file, under a fresh name nobody could have prepared: made here
 // and now, never reached through a link. The name says it is the game's own, so that no file
-// of the player's (a "scorzant.dta.backup") is ever taken for a stray. It stays locked while it is written, so that no other
-// game takes it for a stray. -1, with errno set, when the folder takes no new file.
+// of the player's (a "scorzant.dta.backup") is ever taken for a stray. It stays locked while
+// it is written, so that no other game takes it for a stray. -1, with errno set, when the
+// folder takes no new file.
 static int CreateTemporary(const FilePlace& place, std::string& name) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {

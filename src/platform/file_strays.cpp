@@ -18,7 +18,8 @@ static constexpr time_t strayAge = 60 * 60;
 // Named as a save names its new copy.
 static bool StrayName(const std::string& name, const std::string& file) {
     const std::string start = file + newCopyMark;
-    if (name.size() != start.size() + newCopyLetters || name.compare(0, start.size(), start) != 0) return false;
+    if (name.size() != start.size() + newCopyLetters || name.compare(0, start.size(), start) != 0)
+        return false;
     for (size_t i = start.size(); i < name.size(); ++i) {
         const char c = name[i];
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
