@@ -153,10 +153,11 @@ def filtered(row, above):
     return bytes([kind]) + candidates[kind]
 
 
-def png(size, rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
+
+def png(size, rows):
     raw = b"".join(filtered(row, rows[y - 1] if y else bytes(len(row))) for y, row in enumerate(rows))
     header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
@@ -202,9 +203,6 @@ def quantised(rows):
 
 
 def palette_png(size, rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
     palette, indices = quantised(rows)
     header = struct.pack(">IIBBBBB", size, size, 8, 3, 0, 0, 0)
     colours = b"".join(bytes(entry[:3]) for entry in palette)

@@ -84,11 +84,7 @@ function watchCanvas() {
   window.addEventListener('keydown', input, true);
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
+const { median } = h;
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 
 async function waitFor(page, predicate, what, timeout = 30000, ...args) {

@@ -15,9 +15,8 @@
 // Where the file system keeps no locks, a copy this old is a stray: no save takes an hour.
 static constexpr time_t strayAge = 60 * 60;
 
-// Named as a save names its new copy.
-static bool StrayName(const std::string& name, const std::string& file) {
-    const std::string start = file + newCopyMark;
+// Named as a save names its new copy: START ("NAME.zantel-"), then six letters or digits.
+static bool StrayName(const std::string& name, const std::string& start) {
     if (name.size() != start.size() + newCopyLetters || name.compare(0, start.size(), start) != 0)
         return false;
     for (size_t i = start.size(); i < name.size(); ++i) {
@@ -51,10 +50,11 @@ void RemoveStrays(const std::string& path, LinkRule rule) {
     const int listing = openat(place.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* folder = listing < 0 ? nullptr : fdopendir(listing);
     if (folder == nullptr && listing >= 0) close(listing);
+    const std::string start = place.name + newCopyMark;
     while (folder != nullptr) {
         const dirent* entry = readdir(folder);
         if (entry == nullptr) break;
-        if (StrayName(entry->d_name, place.name)) RemoveIfStray(place.folder, entry->d_name);
+        if (StrayName(entry->d_name, start)) RemoveIfStray(place.folder, entry->d_name);
     }
     if (folder != nullptr) closedir(folder);
     close(place.folder);

@@ -268,6 +268,14 @@ function scoreFile(entries) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The middle of some figures (the mean of the two middle ones for an even count), for the
+// measuring scripts that drive the page through this harness.
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
 // What every browser check starts with: the site and Chromium there (else skipped), puppeteer
 // loaded, a work directory named after the check, and the way a check fails or passes a step.
 class CheckFailed extends Error {}
@@ -331,4 +339,5 @@ module.exports = {
   storedFile,
   scoreFile,
   sleep,
+  median,
 };

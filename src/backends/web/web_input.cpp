@@ -174,17 +174,18 @@ void BackendWaitKey() {
     waitingForKey = false;
 }
 
-void BackendOpenSurface() {
-    // Graphics start with a fresh mouse driver: nothing clicked before counts.
+// Graphics start, and end, with a fresh mouse driver: nothing clicked before counts, and a
+// piece the keys carried is let go.
+static void FreshMouse() {
     ClearMouseChanges();
     keyboardPlay = {};
     heldButtons = mouseButtons;
 }
 
+void BackendOpenSurface() { FreshMouse(); }
+
 void BackendCloseSurface() {
-    ClearMouseChanges();
-    keyboardPlay = {};
-    heldButtons = mouseButtons;
+    FreshMouse();
     PresentIfChanged();
 }
 
