@@ -58,6 +58,10 @@ mergeInto(LibraryManager.library, {
     Module['page'].inProgress(!!inProgress);
   },
 
+  zantel_web_restart_loses_nothing: function(losesNothing) {
+    Module['page'].restartLosesNothing(!!losesNothing);
+  },
+
   zantel_web_ended: function(status) {
     Module['page'].ended(status);
   },
