@@ -1,4 +1,4 @@
-// What the parts of the browser backend share: the page's own script (web/page.js) holds
+// What the parts of the browser backend share: the page's own modules (web/page/) hold
 // the canvas, the input queue and the browser storage; these procedures of web_library.js
 // reach it. Those that wait return to the game only when the browser wakes them, so the
 // tab stays idle while nothing happens. Nothing else here is tied to the browser: the tests
