@@ -241,10 +241,12 @@ async function leaving() {
     });
     await page.goto(`${server.origin}/index.html?square=1`);
     await awaitScreen('the notice', 'notice.png');
+    // Asked until it holds, 5 s at most: the game tells the page as it next waits.
     const expectAsking = async (asking, where) => {
-      await h.sleep(300);
-      if ((await asksBeforeLeaving(client)) !== asking)
-        fail(`${where}: closing the tab ${asking ? 'would not ask' : 'would ask'} first`);
+      for (const deadline = Date.now() + 5000; (await asksBeforeLeaving(client)) !== asking;) {
+        if (Date.now() > deadline) fail(`${where}: closing the tab ${asking ? 'would not ask' : 'would ask'} first`);
+        await h.sleep(100);
+      }
       step(`${where}: closing the tab ${asking ? 'asks' : 'does not ask'} first`);
     };
     await expectAsking(false, 'on the notice');
