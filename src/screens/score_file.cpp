@@ -49,7 +49,7 @@ static std::optional<std::vector<uint8_t>> ReadTable() {
 }
 
 void LoadScoreFile() {
-    RemoveStrayCopies(scoreFileName);
+    RemoveStrays(scoreFileName, LinkRule::AsTheKernel);
     if (ReadTable()) return;
     const int openError = errno;
     for (int i = 1; i <= 10; ++i) {
@@ -57,7 +57,8 @@ void LoadScoreFile() {
     }
     // Something there that could not be opened (a read-only file, a directory) is left alone;
     // creating it anew then fails.
-    if (!CreateNewFile(scoreFileName, PackTable())) RunTimeError(scoreFileName, std::strerror(openError));
+    if (!CreateFile(scoreFileName, PackTable(), LinkRule::AsTheKernel))
+        RunTimeError(scoreFileName, std::strerror(openError));
 }
 
 // Whatever follows the tenth slot stays where it was: up to 64 KiB of it go into the new file;
@@ -103,7 +104,7 @@ static void SaveScore(const std::string& name, const std::optional<std::string>&
         HoldDataFile(scoreFileName);
         if (!ReadTable() && errno != ENOENT) RunTimeError(scoreFileName, std::strerror(errno));
         if (!kept || !RenameKeptEntry(*kept, name)) PlaceScore(name);
-        RewriteFileStart(scoreFileName, PackTable(), keptTail);
+        SaveFile(scoreFileName, PackTable(), {LinkRule::AsTheKernel, keptTail, false});
     } catch (const RunTimeFailure&) {
         ReleaseDataFile(scoreFileName);
         throw;
