@@ -112,7 +112,8 @@ def main():
     listing = ''.join(f'{path} {hashlib.sha256(files[path]).hexdigest()}\n' for path in kept)
     build = hashlib.sha256(listing.encode()).hexdigest()[:16]
     template = open(worker, encoding='utf-8').read()
-    put('sw.js', template.replace('@BUILD@', build).replace('@FILE_LIST@', ', '.join(f"'{p}'" for p in kept)).encode())
+    hashes = ', '.join(f"'{path}': '{hashlib.sha256(files[path]).hexdigest()}'" for path in kept)
+    put('sw.js', template.replace('@BUILD@', build).replace('@FILE_HASHES@', hashes).encode())
 
     # A fixed time in the header, so that the same file always gives the same bytes.
     for path, data in files.items():

@@ -410,6 +410,77 @@ async function newBuild() {
   }
 }
 
+// ---- Damaged copies heal ----------------------------------------------------------------
+
+// Files of each kind cut short in the service worker's cache, as a site uploaded file by file
+// while a browser installs the worker can leave them. `server`: the server's copy is cut too.
+const damagedCopies = [
+  { what: 'zantel.vmx cut to 1000 bytes', file: 'zantel.vmx', keep: 1000 },
+  { what: 'zantel.vmx cut to nothing', file: 'zantel.vmx', keep: 0 },
+  { what: 'rulezant.dta cut to 10 bytes', file: 'rulezant.dta', keep: 10 },
+  { what: 'zantel.wasm cut to 1000 bytes', file: 'zantel.wasm', keep: 1000 },
+  { what: 'zantel.js cut to 1000 bytes', file: 'zantel.js', keep: 1000 },
+  { what: 'a module of the page cut to 100 bytes', file: 'main.js', keep: 100 },
+  { what: 'index.html cut to 300 bytes', file: 'index.html', keep: 300 },
+  { what: 'zantel.wasm cut, on the server too', file: 'zantel.wasm', keep: 1000, server: true,
+    says: /abîmé, même chargé de nouveau/ },
+  { what: 'zantel.js cut, on the server too', file: 'zantel.js', keep: 1000, server: true,
+    says: /abîmé, même chargé de nouveau/ },
+  { what: 'a module of the page cut, on the server too', file: 'main.js', keep: 100, server: true,
+    says: /Le code de la page est arrivé abîmé/ },
+];
+
+// A copy in the cache is checked once in a worker's life: the next visit's worker finds it
+// damaged. Without the server's copy cut, the page starts, the copy whole again; with it, the
+// page says so in its language and offers to clear its copies, which, the server's copy mended,
+// starts the game.
+async function damagedCopy(c) {
+  const copy = path.join(work, 'damaged-site');
+  fs.rmSync(copy, { recursive: true, force: true });
+  fs.cpSync(site, copy, { recursive: true });
+  const name = h.siteName(site, c.file);
+  const whole = fs.readFileSync(path.join(copy, name));
+  const server = await h.serveSite(copy, { folder });
+  const chromium = await h.launchBrowser(puppeteer);
+  try {
+    page = await h.newPage(chromium.browser, { ...h.playViewport, hasTouch: false });
+    await page.goto(`${server.url}?square=1`);
+    const [cacheName] = await controlled();
+    await awaitScreen(`${c.what}: the first visit`, 'notice.png');
+    const url = server.url + name;
+    await page.evaluate(async (cacheName, url, keep) => {
+      const cache = await caches.open(cacheName);
+      const kept = await cache.match(url);
+      await cache.put(url, new Response((await kept.arrayBuffer()).slice(0, keep), { headers: kept.headers }));
+    }, cacheName, url, c.keep);
+    if (c.server) fs.writeFileSync(path.join(copy, name), whole.subarray(0, c.keep));
+    const client = await page.createCDPSession();
+    await client.send('ServiceWorker.enable');
+    await client.send('ServiceWorker.stopAllWorkers');
+    await page.reload();
+    if (c.server) {
+      await page.waitForFunction(() => !document.getElementById('error').hidden, { timeout: 20000 })
+        .catch(() => fail(`${c.what}: no message`));
+      const shown = await page.evaluate(() => [document.getElementById('error-text').textContent,
+        !document.getElementById('clear').hidden]);
+      if (!c.says.test(shown[0]) || !shown[1]) fail(`${c.what}: the page says "${shown[0]}", its way out shown: ${shown[1]}`);
+      step(`${c.what}: "${shown[0]}"`);
+      fs.writeFileSync(path.join(copy, name), whole);
+      await Promise.all([page.waitForNavigation({ timeout: 20000 }), page.click('#clear')]);
+      await awaitScreen(`${c.what}: the server mended, "clear the copies" starts the game`, 'notice.png');
+      return;
+    }
+    await awaitScreen(`${c.what}: the next visit starts`, 'notice.png');
+    const length = await page.evaluate(async (cacheName, url) =>
+      (await (await (await caches.open(cacheName)).match(url)).arrayBuffer()).byteLength, cacheName, url);
+    if (length !== whole.length) fail(`${c.what}: the cache holds ${length} bytes of it, not ${whole.length}`);
+    step(`${c.what}: the copy dropped and kept whole again (${length} bytes)`);
+  } finally {
+    await chromium.close();
+    await server.close();
+  }
+}
+
 async function main() {
   drawReferences();
   await loadingLine();
@@ -417,6 +488,7 @@ async function main() {
   await leaving();
   await installableAndOffline();
   await newBuild();
+  for (const c of damagedCopies) await damagedCopy(c);
   console.log(`browser.app: ${shots} screenshots, every check held`);
 }
 

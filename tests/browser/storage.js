@@ -194,14 +194,6 @@ async function transactionNeverAnswers(server) {
 // way to the title, and the page must name the browser's reason (not "null") or the time-out.
 const failedWrites = [
   {
-    what: 'a write refused for want of room',
-    reason: 'QuotaExceededError',
-    before: async (page, server) => {
-      const client = await page.createCDPSession();
-      await client.send('Storage.overrideQuotaForOrigin', { origin: server.origin, quotaSize: 1 });
-    },
-  },
-  {
     // A put whose request fails by itself: an add on a key already taken stands in for it.
     what: 'a write whose request fails',
     reason: 'ConstraintError',
@@ -237,6 +229,48 @@ async function writeFails(server, { what, reason, before = async () => {}, onNot
     const since = Date.now();
     await page.keyboard.press('Space');
     await expectStorageError(page, since, `${storageRefused} (${reason}`, what);
+  });
+}
+
+// Writes the browser loses without refusing the page its storage: its room for the site full,
+// or a write it gives up. The game goes on, its scores kept in memory for the visit, and the
+// page's note names the cause and what to do, not the site data a player was once told to allow.
+const lostWrites = [
+  {
+    what: 'a write refused for want of room',
+    note: /^La place de ce navigateur pour ce site est pleine.*Libérez de la place/,
+    before: async (page, server) => {
+      const client = await page.createCDPSession();
+      await client.send('Storage.overrideQuotaForOrigin', { origin: server.origin, quotaSize: 1 });
+    },
+  },
+  {
+    what: 'a write the browser gives up',
+    note: /^Le navigateur n'a pas pu garder le score : il reste en mémoire pour cette visite/,
+    before: (page) => page.evaluateOnNewDocument(() => {
+      IDBTransaction.prototype.commit = function () {
+        this.abort();
+      };
+    }),
+  },
+];
+
+async function writeLost(server, { what, note, before }) {
+  await withBrowser(async (browser) => {
+    const page = await h.newPage(browser);
+    await page.goto(server.origin + h.blankPath);
+    await before(page, server);
+    await page.goto(`${server.origin}/index.html?square=1`);
+    await awaitScreen(page, `${what}: the notice`, 'notice.png');
+    await page.keyboard.press('Space');
+    await awaitScreen(page, `${what}: the game goes on to the title`, 'title.png');
+    await click(page, titleClick);
+    await click(page, scoresButton);
+    await awaitScreen(page, `${what}: the best scores, kept for the visit`, tableScreen(defaultTable), tableRect);
+    const shown = await page.evaluate(() => [document.getElementById('storage-note').textContent,
+      document.getElementById('error').hidden]);
+    if (!note.test(shown[0]) || !shown[1]) fail(`${what}: the page's note is "${shown[0]}", its error shown: ${!shown[1]}`);
+    step(`${what}: the page says "${shown[0]}"`);
   });
 }
 
@@ -300,6 +334,8 @@ function makeDatabase(page, version, stores, record) {
 }
 
 const bytesOf = (table) => ({ bytes: Array.from(h.scoreFile(table)) });
+// TABLE and COUNT bytes after it.
+const tailed = (table, count) => ({ bytes: [...h.scoreFile(table), ...Array.from({ length: count }, (_, i) => i)] });
 // In the browser's language, French here.
 const storageNote = 'Les scores ne peuvent pas être gardés dans ce navigateur : ils valent pour cette visite.';
 
@@ -310,7 +346,9 @@ const shapes = [
   { what: 'a version-1 database without its store', version: 1, stores: [], table: defaultTable },
   { what: 'a record that is a string', version: 1, stores: ['files'], record: { value: 'scores' }, table: defaultTable },
   { what: 'a record of 100 bytes', version: 1, stores: ['files'], record: { bytes: Array(100).fill(1) }, table: defaultTable },
-  { what: 'a record of 131 bytes', version: 1, stores: ['files'], record: { bytes: Array(131).fill(1) }, table: defaultTable },
+  // A table and a tail, as the desktop may leave: read as the desktop reads it, the tail kept.
+  { what: 'a table with 27 bytes after it', version: 1, stores: ['files'], record: tailed(otherTable, 27),
+    table: otherTable, keeps: true },
   { what: 'a record of 130 numbers, not bytes', version: 1, stores: ['files'], record: { value: Array(130).fill(1) },
     table: defaultTable },
   { what: 'a newer database holding our table', version: 7, stores: ['files', 'more'], record: bytesOf(otherTable),
@@ -355,7 +393,7 @@ async function healed(server, shape) {
       const expected = shape.inMemory
         ? before
         : { version: shape.version, stores: [...new Set(['files', ...shape.stores])].sort(),
-          record: Array.from(h.scoreFile(shape.table)) };
+          record: shape.keeps ? shape.record.bytes : Array.from(h.scoreFile(shape.table)) };
       if (JSON.stringify(after) !== JSON.stringify(expected))
         fail(`${shape.what}${visit}: the database holds ${JSON.stringify(after)}, not ${JSON.stringify(expected)}`);
     }
@@ -517,6 +555,7 @@ async function main() {
     await openNeverAnswers(server);
     await transactionNeverAnswers(server);
     for (const write of failedWrites) await writeFails(server, write);
+    for (const write of lostWrites) await writeLost(server, write);
     for (const shape of shapes) await healed(server, shape);
     await closedDuringNameEntry(server);
     await hiddenDuringNameEntry(server);

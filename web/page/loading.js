@@ -15,9 +15,10 @@ const failures = {
   'This browser cannot run the game: it lacks WebAssembly. Update it, or open the page in another browser.'],
   notFetched: ["Un fichier du jeu n'a pas pu être chargé. Vérifiez la connexion, puis rechargez la page.",
     'A file of the game could not be loaded. Check the connection, then reload the page.'],
-  damaged: ['Un fichier du jeu est arrivé abîmé. Rechargez la page ; si cela recommence, le site est à ' +
-    'publier de nouveau.',
-  'A file of the game arrived damaged. Reload the page; if it happens again, the site needs publishing again.'],
+  damaged: ['Un fichier du jeu est arrivé abîmé, même chargé de nouveau. Effacez les copies du jeu que garde ' +
+    'ce navigateur ; si cela recommence, le site est à publier de nouveau.',
+  "A file of the game arrived damaged, even loaded again. Clear the game's copies this browser keeps; if it " +
+    'happens again, the site needs publishing again.'],
   storage: ['Ce navigateur refuse au jeu la place de garder les meilleurs scores. Autorisez les données de ' +
     'site (cookies) pour cette page, puis rechargez-la.',
   'This browser refuses the game room to keep the best scores. Allow site data (cookies) for this page, ' +
@@ -30,6 +31,7 @@ const errorLine = document.getElementById('error');
 const errorText = document.getElementById('error-text');
 const errorDetail = document.getElementById('error-detail');
 const loading = document.getElementById('loading');
+const clear = document.getElementById('clear');
 
 // A file of the game that could not be had, and why: `kind` names the player's message.
 export class LoadFailure extends Error {
@@ -41,6 +43,8 @@ export class LoadFailure extends Error {
 
 export function showError(kind, detail) {
   pageLanguage.label(errorText, ...failures[kind]);
+  // A damaged file may be a copy this browser keeps: the way out is to drop them all.
+  clear.hidden = kind !== 'damaged';
   errorDetail.textContent = detail;
   errorLine.hidden = false;
   loading.hidden = true;
@@ -63,6 +67,46 @@ export function printError(line) {
 }
 
 // ---- The files
+
+// Every copy of the site this browser keeps dropped, and the page loaded again from the server.
+async function clearCopies() {
+  try {
+    for (const name of await caches.keys()) if (name.startsWith('zantel-')) await caches.delete(name);
+    for (const registration of await navigator.serviceWorker.getRegistrations()) await registration.unregister();
+  } catch (error) {
+    // No copies to drop where the browser keeps none (an address that is not secure).
+  }
+  location.reload();
+}
+clear.addEventListener('click', clearCopies);
+
+// A file kept damaged (its cache entry, or the browser's own copy) is dropped and asked of the
+// server again, once, before the player hears of it. Its name in the site holds the first digits
+// of the SHA-256 of its content, which tells whether it came whole.
+async function dropCopies(name) {
+  const url = new URL(siteFiles[name].url, location.href).href;
+  try {
+    for (const key of await caches.keys()) if (key.startsWith('zantel-')) await (await caches.open(key)).delete(url);
+  } catch (error) {
+    // No cache here: the fetch again bypasses the browser's own copy.
+  }
+}
+async function asBuilt(name, bytes) {
+  // An address that is not secure has no digest: the file is taken as it comes.
+  if (!window.crypto || !crypto.subtle) return true;
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+  const hex = Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('');
+  return hex.startsWith(siteFiles[name].url.split('.').slice(-2)[0]);
+}
+// `load(again)` as long as it fails at most once; the second time, asked of the server afresh.
+async function twice(name, load) {
+  try {
+    return await load(false);
+  } catch (error) {
+    await dropCopies(name);
+    return load(true);
+  }
+}
 
 export const dataFiles = ['zantel.vmx', 'reglzant.dta', 'rulezant.dta'];
 const progress = document.getElementById('progress');
@@ -96,10 +140,10 @@ function counted(name, response) {
   return new Response(stream, {status: response.status, statusText: response.statusText, headers: response.headers});
 }
 
-async function fetchCounted(name) {
+async function fetchCounted(name, again) {
   let response;
   try {
-    response = await fetch(siteFiles[name].url);
+    response = await fetch(siteFiles[name].url, again ? {cache: 'reload'} : {});
   } catch (error) {
     throw new LoadFailure('notFetched', name + ' : ' + error);
   }
@@ -107,29 +151,36 @@ async function fetchCounted(name) {
   return counted(name, response);
 }
 
-async function fetchFile(name) {
-  const response = await fetchCounted(name);
+const fetchFile = (name) => twice(name, async (again) => {
+  const response = await fetchCounted(name, again);
+  let bytes;
   try {
-    return new Uint8Array(await response.arrayBuffer());
+    bytes = new Uint8Array(await response.arrayBuffer());
   } catch (error) {
     throw new LoadFailure('notFetched', name + ' : ' + error);
   }
-}
+  if (!(await asBuilt(name, bytes))) throw new LoadFailure('damaged', name + ' : contenu abîmé / damaged content');
+  return bytes;
+});
 
 // The program compiled as its bytes arrive where the server names its type, else once they have
 // all come.
-async function compileProgram() {
-  const response = await fetchCounted('zantel.wasm');
+const compileProgram = () => twice('zantel.wasm', async (again) => {
+  const response = await fetchCounted('zantel.wasm', again);
+  const whole = response.clone().arrayBuffer().then((bytes) => asBuilt('zantel.wasm', bytes), () => true);
+  let program;
   try {
     const type = response.headers.get('Content-Type') || '';
     if (WebAssembly.compileStreaming && type.startsWith('application/wasm'))
-      return await WebAssembly.compileStreaming(response);
-    return await WebAssembly.compile(await response.arrayBuffer());
+      program = await WebAssembly.compileStreaming(response);
+    else program = await WebAssembly.compile(await response.arrayBuffer());
   } catch (error) {
     const kind = error instanceof WebAssembly.CompileError ? 'damaged' : 'notFetched';
     throw new LoadFailure(kind, 'zantel.wasm : ' + error);
   }
-}
+  if (!(await whole)) throw new LoadFailure('damaged', 'zantel.wasm : contenu abîmé / damaged content');
+  return program;
+});
 
 // Kept once everything has come, for "Rejouer"; asked for again after a failure. Resolves to the
 // compiled program and the data files' bytes, in dataFiles' order.
@@ -143,12 +194,19 @@ export function download() {
 }
 export const downloaded = () => downloads !== null;
 
-// zantel.js, asked for with the page, runs as the other files come.
-export const programLoaded = new Promise((resolve, reject) => {
-  const script = document.createElement('script');
-  script.src = siteFiles['zantel.js'].url;
-  script.onload = resolve;
-  script.onerror = () => reject(new LoadFailure('notFetched', 'zantel.js : chargement impossible / cannot be loaded'));
-  document.body.appendChild(script);
+// zantel.js, asked for with the page, runs as the other files come. A copy that does not give
+// the game's module is damaged: the second time it is asked of the server afresh.
+export const programLoaded = twice('zantel.js', async (again) => {
+  const url = siteFiles['zantel.js'].url;
+  if (again) await fetch(url, {cache: 'reload'}).catch(() => {});
+  const loaded = await new Promise((resolve) => {
+    const script = document.createElement('script');
+    script.src = again ? url + '?again' : url;
+    script.onload = () => resolve(true);
+    script.onerror = () => resolve(false);
+    document.body.appendChild(script);
+  });
+  if (!loaded) throw new LoadFailure('notFetched', 'zantel.js : chargement impossible / cannot be loaded');
+  if (typeof window.ZantelModule !== 'function') throw new LoadFailure('damaged', 'zantel.js : contenu abîmé / damaged content');
 });
 programLoaded.catch(() => {});

@@ -10,6 +10,9 @@ import { canvas, layout } from './screen.js';
 import { loadStored } from './storage.js';
 import { gameStarted, startUpdates } from './update.js';
 
+// Every module has come and run: index.html's guard has nothing to say.
+window.zantelPageRuns = true;
+
 const storedFile = 'scorzant.dta';
 const again = document.getElementById('again');
 const loading = document.getElementById('loading');

@@ -7,8 +7,10 @@
 // comes from a newer page and is opened as it is, never downgraded. A version-1 database
 // without its store holds nothing of ours and is made again. A record that is not a table is
 // not handed to the game, which writes its default table over it, as it does over a damaged
-// file. A newer database without a table of ours is left alone: the scores are then kept in
-// memory for the visit, and the page says so.
+// file; one longer than a table is the table and a tail, which the game keeps, as the desktop
+// keeps a file's. A newer database without a table of ours is left alone: the scores are then
+// kept in memory for the visit, and the page says so. So are they when the browser's room for
+// the site is full, or when it gives up a write: the page then says which.
 import { layout } from './screen.js';
 import { pageLanguage, run } from './run.js';
 
@@ -112,20 +114,38 @@ function openStorage() {
   return storage;
 }
 
-// The bytes of a record that is a score table, or null.
+// The bytes of a record that is a score table, its tail with it, or null.
 function asTable(record) {
   let bytes = null;
   if (record instanceof ArrayBuffer) bytes = new Uint8Array(record);
   else if (ArrayBuffer.isView(record)) bytes = new Uint8Array(record.buffer, record.byteOffset, record.byteLength);
-  return bytes && bytes.length === tableBytes ? bytes.slice() : null;
+  return bytes && bytes.length >= tableBytes ? bytes.slice() : null;
 }
 
-function keepInMemory() {
-  memory = new Map();
-  pageLanguage.label(storageNote, 'Les scores ne peuvent pas être gardés dans ce navigateur : ils valent pour ' +
-    'cette visite.', 'Scores cannot be kept in this browser: they last for this visit.');
+// Why the scores last for the visit only, in the page's two languages.
+const inMemoryNotes = {
+  newer: ['Les scores ne peuvent pas être gardés dans ce navigateur : ils valent pour cette visite.',
+    'Scores cannot be kept in this browser: they last for this visit.'],
+  full: ['La place de ce navigateur pour ce site est pleine : les scores valent pour cette visite. Libérez de ' +
+    "la place (données d'autres sites, disque), puis rechargez la page.",
+  "This browser's room for this site is full: scores last for this visit. Free some room (other sites' " +
+    'data, the disk), then reload the page.'],
+  aborted: ["Le navigateur n'a pas pu garder le score : il reste en mémoire pour cette visite.",
+    'The browser could not keep the score: it is kept in memory for this visit.'],
+};
+
+function keepInMemory(why) {
+  memory = memory || new Map();
+  pageLanguage.label(storageNote, ...inMemoryNotes[why]);
   storageNote.hidden = false;
   layout();  // the note takes room beside or under the game
+}
+
+// A write the browser refused for want of room, or gave up: the name of its note, else null.
+function lostWrite(error) {
+  if (error && error.name === 'QuotaExceededError') return 'full';
+  if (error && error.name === 'AbortError') return 'aborted';
+  return null;
 }
 
 // The stored file when it is a table, else null (the game then writes its default table).
@@ -136,7 +156,7 @@ export async function loadStored(name) {
     let bytes = null;
     if (hasStore(database))
       bytes = asTable(await requestDone(database.transaction('files').objectStore('files').get(name)));
-    if (!bytes && database.version > storageVersion) keepInMemory();
+    if (!bytes && database.version > storageVersion) keepInMemory('newer');
     if (bytes) latest.set(name, bytes);
     return bytes;
   } catch (error) {
@@ -194,7 +214,11 @@ export async function store(name, bytes) {
     if (transaction.commit) transaction.commit();
     await transactionDone(transaction);
   } catch (error) {
-    throw storageFailure(error);
+    const why = lostWrite(error);
+    if (!why) throw storageFailure(error);
+    keepInMemory(why);
+    memory.set(name, bytes);
+    return;
   }
   latest.set(name, bytes);
   if (channel) channel.postMessage({name: name, bytes: bytes});
