@@ -12,6 +12,7 @@
 'use strict';
 
 const { execFileSync } = require('child_process');
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const h = require('./harness');
@@ -358,11 +359,22 @@ async function newBuild() {
     const worker = path.join(copy, 'sw.js');
     const index = path.join(copy, 'index.html');
     const first = { sw: fs.readFileSync(worker, 'utf8'), html: fs.readFileSync(index, 'utf8') };
+    // As a new build makes it: a file changed under a new name, the page naming it, and the
+    // worker listing both with their hashes under a new build name.
+    const sha = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+    const style = h.siteName(site, 'style.css');
     const publish = (n) => {
       const old = buildOf(first.sw);
       const build = old.slice(0, -1) + ((parseInt(old.slice(-1), 16) + n - 1) % 16).toString(16);
-      fs.writeFileSync(index, first.html.replace('<head>', `<head>\n<meta name="zantel-test-build" content="${n}">`));
-      fs.writeFileSync(worker, first.sw.replace(/const build = '[0-9a-f]+'/, `const build = '${build}'`));
+      const css = Buffer.concat([fs.readFileSync(path.join(copy, style)), Buffer.from(`/* ${n} */\n`)]);
+      const restyled = `style.${sha(css).slice(0, 10)}.css`;
+      fs.writeFileSync(path.join(copy, restyled), css);
+      const html = first.html.replace('<head>', `<head>\n<meta name="zantel-test-build" content="${n}">`)
+        .replace(style, restyled);
+      fs.writeFileSync(index, html);
+      fs.writeFileSync(worker, first.sw.replace(/const build = '[0-9a-f]+'/, `const build = '${build}'`)
+        .replace(/'index\.html': '[0-9a-f]+'/, `'index.html': '${sha(html)}'`)
+        .replace(new RegExp(`'${style.replace(/\./g, '\\.')}': '[0-9a-f]+'`), `'${restyled}': '${sha(css)}'`));
       return `zantel-${build}`;
     };
     const buildShown = () => page.$eval('meta[name="zantel-test-build"]', (meta) => Number(meta.content)).catch(() => 1);
