@@ -223,3 +223,7 @@ bool CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 void RewriteFileStart(const std::string& path, const std::vector<uint8_t>& head, size_t tailLimit) {
     SaveFile(path, head, {LinkRule::AsTheKernel, tailLimit, false});
 }
+
+void ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    SaveFile(path, bytes, {LinkRule::AsTheKernel, 0, true});
+}

@@ -53,6 +53,7 @@ void ResetPlatform() {
     ReportButtonsOnShow(nullptr, 0);
     ReportGameInProgress(false);
     ReportGameRecording({}, false);
+    PlayBackMouse({});
     std::memset(textCells, 0, sizeof textCells);
     SetTextCursor(1, 1);
     randomSeed = 0;

@@ -4,6 +4,7 @@
 
 #include "field/field.h"
 #include "platform/platform.h"
+#include "recording/recording.h"
 #include "render/render.h"
 #include "screens/screens.h"
 
@@ -65,9 +66,10 @@ void LoadScoreFile() {
 static constexpr size_t keptTail = 64 * 1024;
 
 // Puts the name and `score` at their rank: below every entry not smaller, the entries below
-// one place down and the tenth lost. Only the name's own bytes of the slot change.
-static void PlaceScore(const std::string& name) {
-    if (score <= scoreTable[10].score) return;
+// one place down and the tenth lost. Only the name's own bytes of the slot change. The place
+// taken, or 0.
+static int PlaceScore(const std::string& name) {
+    if (score <= scoreTable[10].score) return 0;
     int i = 10;
     while (i > 0 && scoreTable[i].score < score) {
         if (i > 1) scoreTable[i] = scoreTable[i - 1];
@@ -77,6 +79,7 @@ static void PlaceScore(const std::string& name) {
     entry.nameLength = static_cast<uint8_t>(name.size() > 8 ? 8 : name.size());
     std::memcpy(entry.name, name.data(), entry.nameLength);
     entry.score = score;
+    return i + 1;
 }
 
 // Another game may have saved since this one read the table: under the hold, the table is read
@@ -87,7 +90,10 @@ static void SaveScore(const std::string& name) {
     try {
         HoldDataFile(scoreFileName);
         if (!ReadTable() && errno != ENOENT) RunTimeError(scoreFileName, std::strerror(errno));
-        PlaceScore(name);
+        const int place = PlaceScore(name);
+        // The recordings first: a save killed between the two leaves a recording that no entry
+        // takes, never an entry with another game's recording.
+        if (!watchingGame) KeepTableRecordings(place);
         RewriteFileStart(scoreFileName, PackTable(), keptTail);
     } catch (const RunTimeFailure&) {
         ReleaseDataFile(scoreFileName);
