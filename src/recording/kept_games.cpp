@@ -164,7 +164,7 @@ void KeepTableRecordings(int place) {
         }
     }
     kept.games = std::move(games);
-    ReplaceFile(keptGamesFile, PackKeptGames(kept));
+    SaveFile(keptGamesFile, PackKeptGames(kept), {LinkRule::AsTheKernel, 0, true});
 }
 
 static int32_t DayBefore(int32_t day) {
@@ -208,7 +208,7 @@ void CountFinishedGame() {
                 s.dayBestRows = rows;
             }
         }
-        ReplaceFile(keptGamesFile, PackKeptGames(kept));
+        SaveFile(keptGamesFile, PackKeptGames(kept), {LinkRule::AsTheKernel, 0, true});
     } catch (const RunTimeFailure& failure) {
         Say("statistiques non enregistrées : " + failure.message, "statistics not saved: " + failure.message);
     }

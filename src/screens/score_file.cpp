@@ -50,7 +50,7 @@ static std::optional<std::vector<uint8_t>> ReadTable() {
 }
 
 void LoadScoreFile() {
-    RemoveStrayCopies(scoreFileName);
+    RemoveStrays(scoreFileName, LinkRule::AsTheKernel);
     if (ReadTable()) return;
     const int openError = errno;
     for (int i = 1; i <= 10; ++i) {
@@ -58,7 +58,8 @@ void LoadScoreFile() {
     }
     // Something there that could not be opened (a read-only file, a directory) is left alone;
     // creating it anew then fails.
-    if (!CreateNewFile(scoreFileName, PackTable())) RunTimeError(scoreFileName, std::strerror(openError));
+    if (!CreateFile(scoreFileName, PackTable(), LinkRule::AsTheKernel))
+        RunTimeError(scoreFileName, std::strerror(openError));
 }
 
 // Whatever follows the tenth slot stays where it was: up to 64 KiB of it go into the new file;
@@ -94,7 +95,7 @@ static void SaveScore(const std::string& name) {
         // The recordings first: a save killed between the two leaves a recording that no entry
         // takes, never an entry with another game's recording.
         if (!watchingGame) KeepTableRecordings(place);
-        RewriteFileStart(scoreFileName, PackTable(), keptTail);
+        SaveFile(scoreFileName, PackTable(), {LinkRule::AsTheKernel, keptTail, false});
     } catch (const RunTimeFailure&) {
         ReleaseDataFile(scoreFileName);
         throw;
