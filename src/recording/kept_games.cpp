@@ -108,8 +108,8 @@ KeptGames ReadKeptGames() {
                            reason);
         if (fault != RecordingFault::None) {
             const std::string who = std::string(game.name, game.nameLength) + " " + std::to_string(game.score);
-            Say("enregistrement de " + who + " ignoré : " + RecordingFaultText(fault),
-                "recording of " + who + " left out: " + RecordingFaultText(fault));
+            Say(std::string(keptGamesFile) + " : enregistrement de " + who + " ignoré : " + RecordingFaultText(fault),
+                std::string(keptGamesFile) + ": recording of " + who + " left out: " + RecordingFaultText(fault));
             continue;
         }
         kept.games.push_back(std::move(game));
@@ -148,6 +148,7 @@ static bool FinishedRecording() {
 
 void KeepTableRecordings(int place) {
     KeptGames kept = ReadKeptGames();
+    const std::vector<uint8_t> before = PackKeptGames(kept);
     std::vector<bool> taken(kept.games.size(), false);
     std::vector<KeptGame> games;
     for (int i = 1; i <= 10; ++i) {
@@ -164,7 +165,9 @@ void KeepTableRecordings(int place) {
         }
     }
     kept.games = std::move(games);
-    SaveFile(keptGamesFile, PackKeptGames(kept), {LinkRule::AsTheKernel, 0, true});
+    // Nothing to keep and nothing kept: no file is made for it.
+    const std::vector<uint8_t> after = PackKeptGames(kept);
+    if (after != before) SaveFile(keptGamesFile, after, {LinkRule::AsTheKernel, 0, true});
 }
 
 static int32_t DayBefore(int32_t day) {

@@ -77,11 +77,16 @@ bool CheckedRecording(const std::vector<uint8_t>& bytes, int32_t score, Recordin
 }
 
 bool TableRecording(int place, std::vector<uint8_t>& bytes, std::string& why) {
-    LoadScoreFile();
     if (place < 1 || place > 10) {
         why = InGameLanguage("la place doit aller de 1 à 10", "the place must be 1 to 10");
         return false;
     }
+    // No table, no recording: none is made for asking.
+    if (!ReadFileIfPresent("scorzant.dta", 0)) {
+        why = InGameLanguage("aucun enregistrement pour la place ", "no recording for place ") + std::to_string(place);
+        return false;
+    }
+    LoadScoreFile();
     bytes = RecordingOfPlace(ReadKeptGames(), place);
     if (bytes.empty()) {
         why = InGameLanguage("aucun enregistrement pour la place ", "no recording for place ") + std::to_string(place);

@@ -248,7 +248,7 @@ TEST_F(WebBackend, APageHiddenDuringTheNameEntrySavesTheNameTypedSoFar) {
     // for the mouse on the table, not for a key.
     ASSERT_FALSE(page.sleeps.empty());
     EXPECT_FALSE(page.sleeps.back().forKey);
-    EXPECT_EQ(page.sleeps.back().filesStored, 1u);
+    EXPECT_EQ(page.sleeps.back().filesStored, 2u);  // the table, and its recordings beside it
     const std::vector<uint8_t>& table = page.stored["scorzant.dta"];
     ASSERT_EQ(table.size(), 130u);
     EXPECT_EQ(std::string(table.begin(), table.begin() + 3), "\x02ZO");
@@ -265,7 +265,8 @@ TEST_F(WebBackend, ASaveTakesTheTableAnotherTabStoredSinceTheStart) {
          Click(80, 9),
          Click(320, 200),
          {{Key('A'), Key(KeyEnter)}}});
-    EXPECT_EQ(page.holds, 1);
+    // One hold for the statistics as the game ends, one for the table's save.
+    EXPECT_EQ(page.holds, 2);
     // OTHER moved down under the score, which took its place; only the name's own bytes change.
     std::vector<uint8_t> expected = Table({{"OTHER", 20}, {"ATHER", 10}});
     expected[13] = 1;
