@@ -92,6 +92,8 @@ const side = document.getElementById('side');
 const square = document.getElementById('square');
 const fullscreen = document.getElementById('fullscreen');
 
+// Narrower than this, upright, a touch screen is a phone's.
+const phoneWidth = 600;
 export const touchScreen = () => navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
 
 // The picture's size in device pixels in a room of CSS pixels: 4:3 as on a monitor of the time
@@ -119,9 +121,11 @@ export function layout() {
   document.body.style.height = height + 'px';
   const upright = height > width && touchScreen();
   document.body.classList.toggle('upright', upright);
-  // Phones only are asked to turn, and not while the play screen shows in its parts.
-  document.body.classList.toggle('turn', upright && width < 600 && !playFieldShown);
-  if (upright && playFieldShown && layOutInParts(width, height, ratio)) return;
+  // A phone (a tablet shows the whole screen large enough) is asked to turn, but never while
+  // the play screen shows in its parts.
+  const phone = upright && width < phoneWidth;
+  document.body.classList.toggle('turn', phone && !playFieldShown);
+  if (phone && playFieldShown && layOutInParts(width, height, ratio)) return;
   let best = null;
   for (const beside of [true, false]) {
     document.body.classList.toggle('beside', beside);

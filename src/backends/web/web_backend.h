@@ -91,6 +91,8 @@ bool WebPlayKey(int32_t key, bool repeat);
 // Hands the game's active buttons to the page when they have changed since it last got them.
 void HandOverButtons();
 void HandOverPlayField();
+// Forgets what the page was told, as at a fresh start.
+void ForgetHandedOver();
 // Tells the page when a game has begun or ended since it was last told.
 void HandOverGameInProgress();
 // Tells the page when starting again has begun, or ceased, to lose nothing.

@@ -57,3 +57,11 @@ void HandOverRestartLosesNothing() {
     handedOverRestart = restartLosesNothing;
     zantel_web_restart_loses_nothing(restartLosesNothing);
 }
+
+// A fresh start: the page knows nothing yet.
+void ForgetHandedOver() {
+    handedOverCount = -1;
+    handedOverPlayField = -1;
+    handedOverInProgress = false;
+    handedOverRestart = true;
+}

@@ -45,6 +45,7 @@ void WebReset() {
     ResetMouseChanges();
     ForgetShownScreen();
     ForgetStoredFiles();
+    ForgetHandedOver();
 }
 
 static void PointerChanged(const WebEvent& event) {
@@ -64,7 +65,7 @@ static void PointerChanged(const WebEvent& event) {
     // Nothing is clicked before graphics start: the driver is reset then. The text screen
     // waits for a key, which a finger or a click on the canvas gives.
     if (!surfaceOpen) {
-        if (pointerOverCanvas && (buttons & ~heldButtons & 1) != 0) {
+        if ((buttons & ~heldButtons & 1) != 0) {
             DeliverKey(tapKey);
             touchSpent = true;
             buttons = 0;
