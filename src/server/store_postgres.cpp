@@ -1,0 +1,206 @@
+// The hall of fame on a PostgreSQL server, shared by every zantel-server that names it: a few
+// connections, each used by one request at a time, made again when the server was lost.
+// PostgreSQL commits durably by default, so Keep returns once the game is on the server's disk.
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "server/store.h"
+
+namespace {
+
+// One result, cleared whatever happens.
+struct Result {
+    PGresult* handle;
+    explicit Result(PGresult* result) : handle(result) {}
+    ~Result() { PQclear(handle); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    bool Is(ExecStatusType status) const { return PQresultStatus(handle) == status; }
+};
+
+std::string Said(PGconn* db, const char* what) {
+    std::string message = PQerrorMessage(db);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    if (const auto newline = message.find('\n'); newline != std::string::npos) message.resize(newline);
+    return std::string(what) + ": " + message;
+}
+
+PGconn* Connect(const std::string& address, std::string& error) {
+    PGconn* db = PQconnectdb(address.c_str());
+    if (PQstatus(db) != CONNECTION_OK) {
+        error = Said(db, "cannot reach the PostgreSQL server");
+        PQfinish(db);
+        return nullptr;
+    }
+    return db;
+}
+
+bool Run(PGconn* db, const char* sql, std::string& error) {
+    Result result(PQexec(db, sql));
+    if (result.Is(PGRES_COMMAND_OK) || result.Is(PGRES_TUPLES_OK)) return true;
+    error = Said(db, "the database refused a statement");
+    return false;
+}
+
+// Brings the schema to its last version in one transaction; two servers started at once
+// take turns on a lock of the database's own.
+bool Migrate(PGconn* db, std::string& error) {
+    if (!Run(db, "BEGIN", error)) return false;
+    bool ok = Run(db, "SELECT pg_advisory_xact_lock(7426001)", error) &&
+              Run(db, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", error);
+    int version = 0;
+    if (ok) {
+        Result read(PQexec(db, "SELECT coalesce(max(version), 0) FROM schema_version"));
+        ok = read.Is(PGRES_TUPLES_OK);
+        if (ok) version = std::atoi(PQgetvalue(read.handle, 0, 0));
+        else error = Said(db, "cannot read the schema's version");
+    }
+    for (const SchemaStep& step : SchemaSteps("postgresql")) {
+        if (!ok || step.version <= version) continue;
+        ok = Run(db, step.sql, error);
+        const std::string number = std::to_string(step.version);
+        const char* values[] = {number.c_str()};
+        Result note(PQexecParams(db, "INSERT INTO schema_version (version) VALUES ($1::integer)", 1, nullptr,
+                                 values, nullptr, nullptr, 0));
+        if (ok && !note.Is(PGRES_COMMAND_OK)) {
+            ok = false;
+            error = Said(db, "cannot note the schema's version");
+        }
+    }
+    if (!ok) {
+        std::string ignored;
+        Run(db, "ROLLBACK", ignored);
+        return false;
+    }
+    return Run(db, "COMMIT", error);
+}
+
+class PostgresStore : public Store {
+public:
+    explicit PostgresStore(std::string address, PGconn* first) : address_(std::move(address)) {
+        idle_.push_back(first);
+    }
+    ~PostgresStore() override {
+        for (PGconn* db : idle_) PQfinish(db);
+    }
+
+    std::optional<KeptGame> Keep(const NewGame& game, std::string& error) override {
+        PGconn* db = Borrow(error);
+        if (!db) return std::nullopt;
+        const std::string score = std::to_string(game.score), rows = std::to_string(game.rows),
+                          pieces = std::to_string(game.pieces), seed = std::to_string(game.seed),
+                          day = std::to_string(game.day);
+        const char* values[] = {game.name.c_str(), score.c_str(), rows.c_str(), pieces.c_str(), seed.c_str(),
+                                day.c_str(), game.language.c_str(), game.recording.data(), game.digest.data()};
+        const int lengths[] = {0, 0, 0, 0, 0, 0, 0, int(game.recording.size()), int(game.digest.size())};
+        const int binary[] = {0, 0, 0, 0, 0, 0, 0, 1, 1};
+        // One statement is one transaction: the insert, or the game kept before.
+        Result result(PQexecParams(db,
+            "WITH new AS (INSERT INTO games (name, score, rows_done, pieces, seed, day, language, recording, digest)"
+            " VALUES ($1, $2::integer, $3::integer, $4::integer, $5::bigint, $6::integer, $7, $8::bytea, $9::bytea)"
+            " ON CONFLICT (digest) DO NOTHING RETURNING id, score)"
+            " SELECT id, score, false FROM new"
+            " UNION ALL SELECT id, score, true FROM games WHERE digest = $9::bytea AND NOT EXISTS (SELECT 1 FROM new)",
+            9, nullptr, values, lengths, binary, 0));
+        std::optional<KeptGame> kept;
+        if (result.Is(PGRES_TUPLES_OK) && PQntuples(result.handle) == 1) {
+            kept.emplace();
+            kept->id = std::atoll(PQgetvalue(result.handle, 0, 0));
+            kept->score = std::atoi(PQgetvalue(result.handle, 0, 1));
+            kept->already = PQgetvalue(result.handle, 0, 2)[0] == 't';
+        } else if (result.Is(PGRES_TUPLES_OK)) {
+            // Sent twice at the same moment: the other sending's insert was not yet visible.
+            error = "the same game is being kept by another sending; send it again";
+        } else {
+            error = Said(db, "cannot keep the game");
+        }
+        GiveBack(db);
+        return kept;
+    }
+
+    std::optional<std::vector<HallEntry>> Best(int32_t day, std::string& error) override {
+        PGconn* db = Borrow(error);
+        if (!db) return std::nullopt;
+        const std::string limit = std::to_string(hallOfFameSize), wanted = std::to_string(day);
+        const char* values[] = {limit.c_str(), wanted.c_str()};
+        Result result(PQexecParams(db, day == 0
+            ? "SELECT id, name, score, rows_done, to_char(kept_at AT TIME ZONE 'UTC', 'YYYY-MM-DD') FROM games"
+              " ORDER BY score DESC, id LIMIT $1::integer"
+            : "SELECT id, name, score, rows_done, to_char(kept_at AT TIME ZONE 'UTC', 'YYYY-MM-DD') FROM games"
+              " WHERE day = $2::integer AND day <> 0 ORDER BY score DESC, id LIMIT $1::integer",
+            day == 0 ? 1 : 2, nullptr, values, nullptr, nullptr, 0));
+        std::optional<std::vector<HallEntry>> best;
+        if (result.Is(PGRES_TUPLES_OK)) {
+            best.emplace();
+            for (int row = 0; row < PQntuples(result.handle); ++row) {
+                HallEntry entry;
+                entry.id = std::atoll(PQgetvalue(result.handle, row, 0));
+                entry.name = PQgetvalue(result.handle, row, 1);
+                entry.score = std::atoi(PQgetvalue(result.handle, row, 2));
+                entry.rows = std::atoi(PQgetvalue(result.handle, row, 3));
+                entry.date = PQgetvalue(result.handle, row, 4);
+                best->push_back(std::move(entry));
+            }
+        } else {
+            error = Said(db, "cannot read the hall of fame");
+        }
+        GiveBack(db);
+        return best;
+    }
+
+    std::optional<std::string> Recording(int64_t id, std::string& error) override {
+        PGconn* db = Borrow(error);
+        if (!db) return std::nullopt;
+        const std::string wanted = std::to_string(id);
+        const char* values[] = {wanted.c_str()};
+        // The recording comes back in binary, as it was sent.
+        Result result(PQexecParams(db, "SELECT recording FROM games WHERE id = $1::bigint", 1, nullptr, values,
+                                   nullptr, nullptr, 1));
+        std::optional<std::string> recording;
+        if (!result.Is(PGRES_TUPLES_OK)) error = Said(db, "cannot read the recording");
+        else if (PQntuples(result.handle) == 1)
+            recording.emplace(PQgetvalue(result.handle, 0, 0), size_t(PQgetlength(result.handle, 0, 0)));
+        GiveBack(db);
+        return recording;
+    }
+
+private:
+    PGconn* Borrow(std::string& error) {
+        {
+            std::lock_guard lock(pool_);
+            if (!idle_.empty()) {
+                PGconn* db = idle_.back();
+                idle_.pop_back();
+                return db;
+            }
+        }
+        return Connect(address_, error);
+    }
+    // A connection the server dropped (restarted, failed over) is not kept: the next
+    // request makes a new one.
+    void GiveBack(PGconn* db) {
+        std::lock_guard lock(pool_);
+        if (PQstatus(db) == CONNECTION_OK && PQtransactionStatus(db) == PQTRANS_IDLE && idle_.size() < 16)
+            idle_.push_back(db);
+        else
+            PQfinish(db);
+    }
+
+    std::string address_;
+    std::mutex pool_;
+    std::vector<PGconn*> idle_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenPostgresStore(const std::string& address, std::string& error) {
+    PGconn* db = Connect(address, error);
+    if (!db) return nullptr;
+    if (!Migrate(db, error)) {
+        PQfinish(db);
+        return nullptr;
+    }
+    return std::make_unique<PostgresStore>(address, db);
+}
