@@ -85,6 +85,9 @@ public:
         deadline_ = Clock::now() + requestLimit;
         bytesRead_ = 0;
     }
+    // A read refused for time or size: the library answers 400 and would go on reading the
+    // rest as further requests.
+    bool Failed() const { return failed_; }
 
     bool is_readable() const override {
         return next_ < end_ || Wait(POLLIN, std::min(deadline_, Clock::now() + readLimit));
@@ -93,9 +96,15 @@ public:
 
     ssize_t read(char* bytes, size_t size) override {
         if (next_ == end_) {
-            if (bytesRead_ >= maxRequestBytes || !is_readable()) return -1;
+            if (bytesRead_ >= maxRequestBytes || !is_readable()) {
+                failed_ = true;
+                return -1;
+            }
             const ssize_t got = recv(sock_, buffer_, sizeof buffer_, 0);
-            if (got <= 0) return got;
+            if (got <= 0) {
+                failed_ = true;
+                return got;
+            }
             next_ = 0;
             end_ = size_t(got);
             bytesRead_ += size_t(got);
@@ -134,6 +143,7 @@ private:
     char buffer_[4096];
     size_t next_ = 0, end_ = 0;
     size_t bytesRead_ = 0;
+    bool failed_ = false;
     Clock::time_point deadline_ = Clock::now();
 };
 
@@ -182,7 +192,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
             request.ranges.clear();
             request.headers.erase("Range");
         });
-        if (!ok || closed || last) break;
+        if (!ok || closed || last || stream.Failed()) break;
     }
     Release(address);
     Close(sock);

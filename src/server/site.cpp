@@ -50,7 +50,11 @@ struct Descriptor {
     }
 };
 
+// A name starting with a dot is kept private by custom (.git, .htpasswd); an SQLite
+// database and its companions are never sent, even a hall of fame kept inside the site.
 bool FitName(std::string_view name) {
+    for (const std::string_view database : {".db", ".db-wal", ".db-shm", ".db-journal"})
+        if (name.ends_with(database)) return false;
     return !name.empty() && name.front() != '.' && name.find('\0') == std::string_view::npos &&
            name.find('\\') == std::string_view::npos;
 }
