@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "proof/proof.h"
+#include "server/keeper.h"
 #include "server/recording_text.h"
 #include "server/server.h"
 #include "server/store.h"
@@ -91,27 +92,39 @@ int32_t DayAsked(const std::string& text) {
 
 // The hall of fame changes only when a game is kept; the JSON of each table asked for is
 // kept for a second (a game kept by another server sharing the database shows within it)
-// and dropped at once when this server keeps one.
+// and dropped at once when this server keeps a game that enters it.
 struct Cached {
     std::string json;
     std::chrono::steady_clock::time_point made;
+    bool full = false;    // the table holds as many games as it shows
+    int32_t lowest = 0;   // and this is its last score
 };
-std::mutex caching;
+std::mutex caching, refreshing;
 std::map<int32_t, Cached> cachedTables;
 
-void Forget() {
+// A game enters a full table only above its last score: an equal one ranks after it.
+void Forget(int32_t score, int32_t day) {
     std::lock_guard lock(caching);
-    cachedTables.clear();
+    for (const int32_t table : {0, day}) {
+        const auto found = cachedTables.find(table);
+        if (found != cachedTables.end() && (!found->second.full || score > found->second.lowest))
+            cachedTables.erase(found);
+    }
 }
 
 std::optional<std::string> HallOfFameJson(Store& store, int32_t day, std::string& error) {
-    const auto now = std::chrono::steady_clock::now();
-    {
+    const auto cached = [day] {
         std::lock_guard lock(caching);
         const auto found = cachedTables.find(day);
-        if (found != cachedTables.end() && now - found->second.made < std::chrono::seconds(1))
-            return found->second.json;
-    }
+        if (found != cachedTables.end() && std::chrono::steady_clock::now() - found->second.made < std::chrono::seconds(1))
+            return std::optional(found->second.json);
+        return std::optional<std::string>();
+    };
+    if (auto text = cached()) return text;
+    // One reader asks the database; the others asking meanwhile take its answer.
+    std::lock_guard reading(refreshing);
+    if (auto text = cached()) return text;
+    const auto now = std::chrono::steady_clock::now();
     const auto best = store.Best(day, error);
     if (!best) return std::nullopt;
     json games = json::array();
@@ -121,11 +134,11 @@ std::optional<std::string> HallOfFameJson(Store& store, int32_t day, std::string
     std::string text = json{{"games", games}}.dump();
     std::lock_guard lock(caching);
     if (cachedTables.size() > 400) cachedTables.clear();
-    cachedTables[day] = {text, now};
+    cachedTables[day] = {text, now, best->size() >= size_t(hallOfFameSize), best->empty() ? 0 : best->back().score};
     return text;
 }
 
-void SendGame(Store& store, const ServerOptions& options, const httplib::Request& request,
+void SendGame(const ServerOptions& options, const httplib::Request& request,
               httplib::Response& response) {
     if (!MaySend(SenderAddress(request, options.behindProxy), options.gamesPerMinute)) {
         response.set_header("Retry-After", "60");
@@ -160,9 +173,9 @@ void SendGame(Store& store, const ServerOptions& options, const httplib::Request
     game.pieces = proof.pieces;
     game.language = proof.language;
     std::string error;
-    const auto kept = store.Keep(game, error);
+    const auto kept = KeepGame(std::move(game), error);
     if (!kept) return RefuseRequest(response, 503, "the game could not be kept now; send it again later");
-    Forget();
+    Forget(proof.score, proof.day);
     // The same game sent again (its first answer lost on the way) is kept once.
     response.status = kept->already ? 200 : 201;
     response.set_content(json{{"id", kept->id}, {"score", kept->score}}.dump(), "application/json");
@@ -176,8 +189,8 @@ void RefuseRequest(httplib::Response& response, int status, const std::string& t
 }
 
 void AddApi(httplib::Server& server, Store& store, const ServerOptions& options) {
-    server.Post("/api/games", [&store, &options](const httplib::Request& request, httplib::Response& response) {
-        SendGame(store, options, request, response);
+    server.Post("/api/games", [&options](const httplib::Request& request, httplib::Response& response) {
+        SendGame(options, request, response);
     });
     server.Get("/api/hall-of-fame", [&store](const httplib::Request& request, httplib::Response& response) {
         int32_t day = 0;

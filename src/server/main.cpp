@@ -3,6 +3,7 @@
 // English, as ./play's own; requests are not logged.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <thread>
 
+#include "server/keeper.h"
 #include "server/server.h"
 #include "server/store.h"
 #include "version.h"
@@ -82,6 +84,9 @@ int Listen(const ServerOptions& options, int& port) {
         const int sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        // An answer goes out in a few writes (headers, body): without this, each would wait
+        // for the client's acknowledgement of the one before. Accepted sockets inherit it.
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(port));
@@ -177,9 +182,13 @@ int main(int argc, char** argv) {
         Say("tableau d'honneur impossible à ouvrir / cannot open the hall of fame: " + error);
         return 1;
     }
+    StartKeeper(*store, postgres ? 4 : 1);
     int port = 0;
     const int sock = Listen(options, port);
-    if (sock < 0) return 1;
+    if (sock < 0) {
+        StopKeeper();
+        return 1;
+    }
 
     GuardedServer server(options);
     AddApi(server, *store, options);
@@ -219,5 +228,6 @@ int main(int argc, char** argv) {
         kill(getpid(), SIGTERM);
     }
     waiter.join();
+    StopKeeper();
     return served ? 0 : 1;
 }

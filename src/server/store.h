@@ -39,8 +39,9 @@ inline constexpr int hallOfFameSize = 100;
 class Store {
 public:
     virtual ~Store() = default;
-    // Returns only once the game is committed.
-    virtual std::optional<KeptGame> Keep(const NewGame& game, std::string& error) = 0;
+    // Keeps the games in one transaction, all or none, and returns only once it is
+    // committed: one wait for the disk for many games (see keeper.cpp).
+    virtual bool KeepAll(const std::vector<NewGame>& games, std::vector<KeptGame>& kept, std::string& error) = 0;
     // The best games, best first (equal scores: the first kept first); day 0 for all time.
     virtual std::optional<std::vector<HallEntry>> Best(int32_t day, std::string& error) = 0;
     // A kept recording; nullopt with an empty error when there is no such game.

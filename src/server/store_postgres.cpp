@@ -86,38 +86,24 @@ public:
         for (PGconn* db : idle_) PQfinish(db);
     }
 
-    std::optional<KeptGame> Keep(const NewGame& game, std::string& error) override {
+    bool KeepAll(const std::vector<NewGame>& games, std::vector<KeptGame>& kept, std::string& error) override {
         PGconn* db = Borrow(error);
-        if (!db) return std::nullopt;
-        const std::string score = std::to_string(game.score), rows = std::to_string(game.rows),
-                          pieces = std::to_string(game.pieces), seed = std::to_string(game.seed),
-                          day = std::to_string(game.day);
-        const char* values[] = {game.name.c_str(), score.c_str(), rows.c_str(), pieces.c_str(), seed.c_str(),
-                                day.c_str(), game.language.c_str(), game.recording.data(), game.digest.data()};
-        const int lengths[] = {0, 0, 0, 0, 0, 0, 0, int(game.recording.size()), int(game.digest.size())};
-        const int binary[] = {0, 0, 0, 0, 0, 0, 0, 1, 1};
-        // One statement is one transaction: the insert, or the game kept before.
-        Result result(PQexecParams(db,
-            "WITH new AS (INSERT INTO games (name, score, rows_done, pieces, seed, day, language, recording, digest)"
-            " VALUES ($1, $2::integer, $3::integer, $4::integer, $5::bigint, $6::integer, $7, $8::bytea, $9::bytea)"
-            " ON CONFLICT (digest) DO NOTHING RETURNING id, score)"
-            " SELECT id, score, false FROM new"
-            " UNION ALL SELECT id, score, true FROM games WHERE digest = $9::bytea AND NOT EXISTS (SELECT 1 FROM new)",
-            9, nullptr, values, lengths, binary, 0));
-        std::optional<KeptGame> kept;
-        if (result.Is(PGRES_TUPLES_OK) && PQntuples(result.handle) == 1) {
-            kept.emplace();
-            kept->id = std::atoll(PQgetvalue(result.handle, 0, 0));
-            kept->score = std::atoi(PQgetvalue(result.handle, 0, 1));
-            kept->already = PQgetvalue(result.handle, 0, 2)[0] == 't';
-        } else if (result.Is(PGRES_TUPLES_OK)) {
-            // Sent twice at the same moment: the other sending's insert was not yet visible.
-            error = "the same game is being kept by another sending; send it again";
-        } else {
-            error = Said(db, "cannot keep the game");
+        if (!db) return false;
+        kept.clear();
+        bool ok = Run(db, "BEGIN", error);
+        for (size_t i = 0; ok && i < games.size(); ++i) {
+            const std::optional<KeptGame> one = Insert(db, games[i], error);
+            if (one) kept.push_back(*one);
+            else ok = false;
+        }
+        ok = ok && Run(db, "COMMIT", error);
+        if (!ok) {
+            std::string ignored;
+            Run(db, "ROLLBACK", ignored);
+            kept.clear();
         }
         GiveBack(db);
-        return kept;
+        return ok;
     }
 
     std::optional<std::vector<HallEntry>> Best(int32_t day, std::string& error) override {
@@ -167,6 +153,42 @@ public:
     }
 
 private:
+    static std::optional<KeptGame> Insert(PGconn* db, const NewGame& game, std::string& error) {
+        const std::string score = std::to_string(game.score), rows = std::to_string(game.rows),
+                          pieces = std::to_string(game.pieces), seed = std::to_string(game.seed),
+                          day = std::to_string(game.day);
+        const char* values[] = {game.name.c_str(), score.c_str(), rows.c_str(), pieces.c_str(), seed.c_str(),
+                                day.c_str(), game.language.c_str(), game.recording.data(), game.digest.data()};
+        const int lengths[] = {0, 0, 0, 0, 0, 0, 0, int(game.recording.size()), int(game.digest.size())};
+        const int binary[] = {0, 0, 0, 0, 0, 0, 0, 1, 1};
+        Result inserted(PQexecParams(db,
+            "INSERT INTO games (name, score, rows_done, pieces, seed, day, language, recording, digest)"
+            " VALUES ($1, $2::integer, $3::integer, $4::integer, $5::bigint, $6::integer, $7, $8::bytea, $9::bytea)"
+            " ON CONFLICT (digest) DO NOTHING RETURNING id, score",
+            9, nullptr, values, lengths, binary, 0));
+        if (!inserted.Is(PGRES_TUPLES_OK)) {
+            error = Said(db, "cannot keep the game");
+            return std::nullopt;
+        }
+        KeptGame kept;
+        if (PQntuples(inserted.handle) == 1) {
+            kept.id = std::atoll(PQgetvalue(inserted.handle, 0, 0));
+            kept.score = std::atoi(PQgetvalue(inserted.handle, 0, 1));
+            return kept;
+        }
+        // Kept before, perhaps by another server a moment ago: a statement of its own sees it.
+        Result earlier(PQexecParams(db, "SELECT id, score FROM games WHERE digest = $1::bytea", 1, nullptr,
+                                    values + 8, lengths + 8, binary + 8, 0));
+        if (!earlier.Is(PGRES_TUPLES_OK) || PQntuples(earlier.handle) != 1) {
+            error = Said(db, "cannot find the game kept before");
+            return std::nullopt;
+        }
+        kept.id = std::atoll(PQgetvalue(earlier.handle, 0, 0));
+        kept.score = std::atoi(PQgetvalue(earlier.handle, 0, 1));
+        kept.already = true;
+        return kept;
+    }
+
     PGconn* Borrow(std::string& error) {
         {
             std::lock_guard lock(pool_);

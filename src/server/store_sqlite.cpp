@@ -85,16 +85,24 @@ public:
         for (sqlite3* db : readers_) sqlite3_close(db);
     }
 
-    std::optional<KeptGame> Keep(const NewGame& game, std::string& error) override {
+    bool KeepAll(const std::vector<NewGame>& games, std::vector<KeptGame>& kept, std::string& error) override {
         std::lock_guard lock(writing_);
-        if (!Run(writer_, "BEGIN IMMEDIATE", error)) return std::nullopt;
-        std::optional<KeptGame> kept = Insert(game, error);
-        if (kept && !Run(writer_, "COMMIT", error)) kept.reset();
-        if (!kept) {
-            std::string ignored;
-            Run(writer_, "ROLLBACK", ignored);
+        if (!Run(writer_, "BEGIN IMMEDIATE", error)) return false;
+        kept.clear();
+        bool ok = true;
+        for (const NewGame& game : games) {
+            const std::optional<KeptGame> one = Insert(game, error);
+            if (!one) {
+                ok = false;
+                break;
+            }
+            kept.push_back(*one);
         }
-        return kept;
+        if (ok && Run(writer_, "COMMIT", error)) return true;
+        std::string ignored;
+        Run(writer_, "ROLLBACK", ignored);
+        kept.clear();
+        return false;
     }
 
     std::optional<std::vector<HallEntry>> Best(int32_t day, std::string& error) override {

@@ -1,0 +1,54 @@
+"""Runs server_load against zantel-server on each database (see server-load.sh).
+
+    server_load.py ZANTEL-SERVER SERVER-LOAD SECONDS GAMES-PER-SECOND READS-PER-SECOND
+"""
+import json
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "server"))
+from harness import Server, database, make_site, recording  # noqa: E402
+
+
+def cpu_seconds(pid):
+    """The processor time a process has used, user and system."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def main():
+    binary, load, seconds, games, reads = sys.argv[1:6]
+    count = int(float(seconds) * float(games)) + 100
+    with tempfile.TemporaryDirectory() as folder:
+        site = os.path.join(folder, "site")
+        make_site(site)
+        recordings = os.path.join(folder, "recordings.txt")
+        # Scores as players make them: most games do not enter the best hundred.
+        scores = random.Random(500)
+        with open(recordings, "w") as f:
+            for n in range(count):
+                f.write(json.dumps(recording(scores.randint(0, 9000), rows=n % 40, nonce=n))[1:-1] + "\n")
+        for kind in ["sqlite", "postgresql"]:
+            address, postgres = database(kind, folder)
+            try:
+                server = Server(binary, site, address, "--games-per-minute", "1000000")
+                try:
+                    print(f"{kind}:", flush=True)
+                    before = cpu_seconds(server.process.pid)
+                    subprocess.run([load, str(server.port), seconds, games, reads, recordings], check=True)
+                    used = cpu_seconds(server.process.pid) - before
+                    print(f"server's processor time: {used:.2f} s in {seconds} s ({100 * used / float(seconds):.0f} % "
+                          f"of one processor)", flush=True)
+                finally:
+                    server.stop()
+            finally:
+                if postgres:
+                    postgres.close()
+
+
+if __name__ == "__main__":
+    main()
