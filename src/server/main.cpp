@@ -25,7 +25,7 @@ namespace {
 
 const char usage[] =
     "usage: zantel-server --site DIR [--port N] [--lan] [--database FILE|postgresql://...]\n"
-    "                     [--games-per-minute N] [--behind-proxy]\n"
+    "                     [--strict-port] [--games-per-minute N] [--behind-proxy]\n"
     "Serves the browser version's site in DIR and its hall of fame on 127.0.0.1:N (8000 unless\n"
     "told; the next port when it is busy), or with --lan on every network of this machine.\n"
     "The hall of fame is kept in the SQLite file zantel.db in the working folder, or in FILE,\n"
@@ -53,6 +53,8 @@ int ReadOptions(int argc, char** argv, ServerOptions& options) {
             return -1;
         } else if (option == "--lan") {
             options.lan = true;
+        } else if (option == "--strict-port") {
+            options.strictPort = true;
         } else if (option == "--behind-proxy") {
             options.behindProxy = true;
         } else if (option == "--site" && hasValue) {
@@ -99,7 +101,7 @@ int Listen(const ServerOptions& options, int& port) {
         }
         const int error = errno;
         close(sock);
-        if (error != EADDRINUSE || attempt == tries - 1 || port == 65535) {
+        if (error != EADDRINUSE || options.strictPort || attempt == tries - 1 || port == 65535) {
             Say("impossible de servir sur le port " + std::to_string(port) + " / cannot serve on port " +
                 std::to_string(port) + ": " + std::strerror(error));
             return -1;

@@ -12,6 +12,7 @@ struct ServerOptions {
     std::string site;
     int port = 8000;
     bool lan = false;
+    bool strictPort = false;      // a busy port stops the server instead of trying the next
     std::string database = "zantel.db";
     int gamesPerMinute = 20;      // games one address may send in a minute
     int connections = 200;        // connections held at once, in all

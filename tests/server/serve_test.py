@@ -112,6 +112,13 @@ def main():
             check("a copy still good is answered 304", status == 304, status)
             status, headers, body = get(base + "old.css", "gzip")
             check("a .gz older than its file is not sent", body == files["old.css"], body[:20])
+            # A service behind a proxy must not move: with --strict-port a busy port stops it.
+            strict = subprocess.run([binary, "--site", site, "--port", str(port), "--strict-port", "--database",
+                                     os.path.join(folder, "strict.db")], stderr=subprocess.PIPE, text=True,
+                                    timeout=30)
+            check("with --strict-port a busy port stops the server, said in one line",
+                  strict.returncode == 1 and strict.stderr.count("\n") == 1 and f"cannot serve on port {port}"
+                  in strict.stderr, f"{strict.returncode} {strict.stderr}")
         finally:
             server.kill()
             server.wait()
