@@ -35,23 +35,29 @@ file(CONFIGURE OUTPUT ${ZANTEL_SCHEMA_CPP} CONTENT "${schema_code}" @ONLY)
 file(GLOB SERVER_SOURCES CONFIGURE_DEPENDS src/server/*.cpp)
 add_executable(zantel-server ${SERVER_SOURCES} ${ZANTEL_SCHEMA_CPP})
 target_include_directories(zantel-server PRIVATE src ${ZANTEL_GENERATED})
-target_link_libraries(zantel-server PRIVATE PkgConfig::HTTPLIB PkgConfig::SQLITE3 PkgConfig::LIBPQ
+target_link_libraries(zantel-server PRIVATE zantel_proof PkgConfig::HTTPLIB PkgConfig::SQLITE3 PkgConfig::LIBPQ
   PkgConfig::LIBCRYPTO nlohmann_json::nlohmann_json Threads::Threads)
 
 if(ZANTEL_TESTS)
+  # Real recordings for the tests and the load measurements.
+  add_executable(zantel-server-recordings tests/server/make_recordings.cpp)
+  target_include_directories(zantel-server-recordings PRIVATE tests)
+  target_link_libraries(zantel-server-recordings PRIVATE zantel_proof)
   # Each against the real program on a free port of 127.0.0.1; the database tests on an SQLite
   # file and on a PostgreSQL server of Debian's started for the test in a scratch folder.
   find_program(ZANTEL_PYTHON NAMES python3 REQUIRED)
   set(server_tests ${CMAKE_SOURCE_DIR}/tests/server)
   # The server of ./play --web: a busy port, compressed files, the local network.
+  set(recordings $<TARGET_FILE:zantel-server-recordings>)
   add_test(NAME server.site COMMAND ${ZANTEL_PYTHON} ${server_tests}/serve_test.py $<TARGET_FILE:zantel-server>)
-  add_test(NAME server.hostile COMMAND ${ZANTEL_PYTHON} ${server_tests}/hostile_test.py $<TARGET_FILE:zantel-server>)
+  add_test(NAME server.hostile COMMAND ${ZANTEL_PYTHON} ${server_tests}/hostile_test.py $<TARGET_FILE:zantel-server>
+    ${recordings})
   set(server_test_names server.site server.hostile)
   foreach(database sqlite postgresql)
     add_test(NAME server.api.${database}
-      COMMAND ${ZANTEL_PYTHON} ${server_tests}/api_test.py $<TARGET_FILE:zantel-server> ${database})
+      COMMAND ${ZANTEL_PYTHON} ${server_tests}/api_test.py $<TARGET_FILE:zantel-server> ${recordings} ${database})
     add_test(NAME server.crash.${database}
-      COMMAND ${ZANTEL_PYTHON} ${server_tests}/crash_test.py $<TARGET_FILE:zantel-server> ${database})
+      COMMAND ${ZANTEL_PYTHON} ${server_tests}/crash_test.py $<TARGET_FILE:zantel-server> ${recordings} ${database})
     list(APPEND server_test_names server.api.${database} server.crash.${database})
   endforeach()
   set_tests_properties(${server_test_names} PROPERTIES TIMEOUT 300 LABELS server SKIP_RETURN_CODE 77

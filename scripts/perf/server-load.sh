@@ -11,11 +11,12 @@ source scripts/common.sh
 install_missing_packages "${ZANTEL_BUILD_PACKAGES[@]}" "${ZANTEL_SERVER_PACKAGES[@]}" postgresql python3
 configure_zantel >/dev/null
 configure_server
-build_zantel zantel-server >/dev/null
+build_zantel zantel-server zantel-server-recordings >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 c++ -std=c++20 -O2 -pthread scripts/perf/server_load.cpp -o "$work/server_load"
 echo "$(nproc) processors, load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-PYTHONDONTWRITEBYTECODE=1 python3 scripts/perf/server_load.py build/zantel-server "$work/server_load" \
+PYTHONDONTWRITEBYTECODE=1 python3 scripts/perf/server_load.py build/zantel-server build/zantel-server-recordings \
+    "$work/server_load" \
     "${1:-10}" "${2:-500}" "${3:-5000}"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -5,7 +5,8 @@
 //
 //   server_load PORT SECONDS GAMES-PER-SECOND READS-PER-SECOND RECORDINGS-FILE
 //
-// RECORDINGS-FILE holds one recording a line, as the API carries it (a JSON string's text).
+// RECORDINGS-FILE holds one recording a line, in base64 as the API carries it, then anything
+// after a space (zantel-server-recordings' lines).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     std::ifstream file(argv[5]);
     std::vector<std::string> posts;
     for (std::string line; std::getline(file, line);) {
+        line = line.substr(0, line.find(' '));
         const std::string body = "{\"name\":\"Perf\",\"recording\":\"" + line + "\"}";
         posts.push_back("POST /api/games HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);

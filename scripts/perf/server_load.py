@@ -1,16 +1,14 @@
 """Runs server_load against zantel-server on each database (see server-load.sh).
 
-    server_load.py ZANTEL-SERVER SERVER-LOAD SECONDS GAMES-PER-SECOND READS-PER-SECOND
+    server_load.py ZANTEL-SERVER ZANTEL-SERVER-RECORDINGS SERVER-LOAD SECONDS GAMES-PER-SECOND READS-PER-SECOND
 """
-import json
 import os
-import random
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "server"))
-from harness import Server, database, make_site, recording  # noqa: E402
+from harness import Server, database, make_site  # noqa: E402
 
 
 def cpu_seconds(pid):
@@ -21,17 +19,15 @@ def cpu_seconds(pid):
 
 
 def main():
-    binary, load, seconds, games, reads = sys.argv[1:6]
+    binary, tool, load, seconds, games, reads = sys.argv[1:7]
     count = int(float(seconds) * float(games)) + 100
     with tempfile.TemporaryDirectory() as folder:
         site = os.path.join(folder, "site")
         make_site(site)
         recordings = os.path.join(folder, "recordings.txt")
-        # Scores as players make them: most games do not enter the best hundred.
-        scores = random.Random(500)
+        # Games of 100 to 200 pieces, each recording its own (the times between events differ).
         with open(recordings, "w") as f:
-            for n in range(count):
-                f.write(json.dumps(recording(scores.randint(0, 9000), rows=n % 40, nonce=n))[1:-1] + "\n")
+            subprocess.run([tool, str(count), "200", "variants"], stdout=f, check=True)
         for kind in ["sqlite", "postgresql"]:
             address, postgres = database(kind, folder)
             try:

@@ -156,7 +156,7 @@ void SendGame(const ServerOptions& options, const httplib::Request& request,
     if (!GameName(game.name))
         return RefuseRequest(response, 422, "a name is up to 8 letters, as the game's name entry takes them");
     const auto bytes = RecordingBytes(recording->get_ref<const std::string&>());
-    if (!bytes) return RefuseRequest(response, 422, "the recording is neither a recording's text nor base64");
+    if (!bytes) return RefuseRequest(response, 422, "the recording is not in base64");
     if (bytes->size() > maxRecordingBytes) return RefuseRequest(response, 413, "the recording is too large");
     RecordingProof proof;
     {
@@ -206,10 +206,12 @@ void AddApi(httplib::Server& server, Store& store, const ServerOptions& options)
     });
     server.Get(R"(/api/games/([0-9]{1,18}))", [&store](const httplib::Request& request, httplib::Response& response) {
         std::string error;
-        const auto recording = store.Recording(std::stoll(request.matches[1]), error);
+        const int64_t id = std::stoll(request.matches[1]);
+        const auto recording = store.Recording(id, error);
         if (!recording && !error.empty()) return RefuseRequest(response, 503, "the recording cannot be read now");
         if (!recording) return RefuseRequest(response, 404, "no such game");
         response.set_header("Cache-Control", "max-age=86400, immutable");
-        response.set_content(*recording, RecordingType(*recording));
+        response.set_header("Content-Disposition", "attachment; filename=\"zantel-" + std::to_string(id) + ".zrec\"");
+        response.set_content(*recording, "application/octet-stream");
     });
 }

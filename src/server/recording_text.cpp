@@ -1,5 +1,4 @@
-// A text recording travels as it is in JSON; a binary one in base64, which no text recording
-// can be mistaken for (its lines and spaces are not base64).
+// A recording is a binary file: it travels in JSON as base64.
 #include "server/recording_text.h"
 
 #include "proof/proof.h"
@@ -45,16 +44,7 @@ std::optional<std::string> FromBase64(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> RecordingBytes(const std::string& sent) {
-    // Base64 grows by a third: anything longer is refused before it is decoded.
-    if (sent.size() > maxRecordingBytes / 3 * 4 + 4) return sent;
-    if (auto bytes = FromBase64(sent)) return bytes;
-    return sent;
-}
-
-std::string RecordingType(const std::string& bytes) {
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 && c != '\n' && c != '\r' && c != '\t') return "application/octet-stream";
-    }
-    return "text/plain; charset=utf-8";
+    // Base64 grows by a third: anything longer is too large before it is decoded.
+    if (sent.size() > maxRecordingBytes / 3 * 4 + 4) return std::string(maxRecordingBytes + 1, '\0');
+    return FromBase64(sent);
 }

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-// The recording's bytes from the string sent: the file's own text, or base64 for a binary one.
+// The recording's bytes from its base64; nullopt when it is not base64. One too large to be a
+// recording gives more bytes than any recording has, without being decoded.
 std::optional<std::string> RecordingBytes(const std::string& sent);
-// The content type a recording is answered with.
-std::string RecordingType(const std::string& bytes);

@@ -2,7 +2,7 @@
 """zantel-server killed with SIGKILL while games are being sent: once started again on the
 same database, every game it had answered as kept is there, whole, and the database is sound.
 
-    crash_test.py ZANTEL-SERVER sqlite|postgresql
+    crash_test.py ZANTEL-SERVER ZANTEL-SERVER-RECORDINGS sqlite|postgresql
 """
 import os
 import signal
@@ -12,16 +12,15 @@ import tempfile
 import threading
 import time
 
-from harness import Server, check, database, finish, make_site, recording
+from harness import Server, check, database, finish, make_site, recordings
 
 SENDERS = 8
 
 
-def send_until_killed(server, sender, answered):
-    for n in range(100000):
-        game = recording(1000 + n % 5000, nonce=sender * 1000000 + n)
+def send_until_killed(server, games, sender, answered):
+    for game in games[sender::SENDERS]:
         try:
-            status, answer = server.send_game("Kim", game, source=f"127.0.2.{sender + 1}")
+            status, answer = server.send_game("Kim", game.sent, source=f"127.0.2.{sender + 1}")
         except OSError:
             return
         if status in (200, 201):
@@ -29,7 +28,8 @@ def send_until_killed(server, sender, answered):
 
 
 def main():
-    binary, kind = sys.argv[1], sys.argv[2]
+    binary, tool, kind = sys.argv[1], sys.argv[2], sys.argv[3]
+    games = recordings(tool, 4000, 60, "variants")
     with tempfile.TemporaryDirectory() as folder:
         site = os.path.join(folder, "site")
         make_site(site)
@@ -37,7 +37,7 @@ def main():
         try:
             answered = []
             server = Server(binary, site, address, "--games-per-minute", "1000000")
-            senders = [threading.Thread(target=send_until_killed, args=(server, i, answered)) for i in range(SENDERS)]
+            senders = [threading.Thread(target=send_until_killed, args=(server, games[:-1], i, answered)) for i in range(SENDERS)]
             for thread in senders:
                 thread.start()
             # Killed once it has kept a good number, in the middle of the sending.
@@ -58,11 +58,11 @@ def main():
                 lost = []
                 for game_id, game in answered:
                     status, _, body = server.request("GET", f"/api/games/{game_id}")
-                    if status != 200 or body.decode() != game:
+                    if status != 200 or body != game.bytes:
                         lost.append(game_id)
                 check(f"every game answered as kept ({len(answered)}) is there after the restart", not lost,
                       f"{len(lost)} lost: {lost[:10]}")
-                status, _ = server.send_game("After", recording(42, nonce=999999999))
+                status, _ = server.send_game("After", games[-1].sent)
                 check("the restarted server keeps games", status == 201, status)
             finally:
                 server.stop()

@@ -165,26 +165,17 @@ def database(kind, folder):
     return server.address, server
 
 
-# The recordings sent. For now the proof reads a test format; `recording` makes one.
-def daily_seed(day):
-    return (day * 2654435761) & 0xFFFFFFFF
+class Game:
+    """A recording as the API carries it (base64), and what the proof gives it."""
+
+    def __init__(self, line):
+        self.sent, score, rows, pieces = line.split()
+        self.score, self.rows, self.pieces = int(score), int(rows), int(pieces)
+        self.bytes = base64.b64decode(self.sent)
 
 
-def recording(score, rows=3, seed=1, day=0, nonce=0, extra=""):
-    text = f"zantel-test-recording\nseed {seed}\nscore {score}\nrows {rows}\npieces 20\nlanguage fr\nnonce {nonce}\n"
-    if day:
-        text += f"day {day}\n"
-    return text + extra
-
-
-def day_recording(day, score, honest=True, nonce=0):
-    seed = daily_seed(day) if honest else daily_seed(day) ^ 1
-    return recording(score, seed=seed, day=day, nonce=nonce)
-
-
-def as_sent(bytes_):
-    """The recording as the API carries it: its text, or base64 for binary bytes."""
-    try:
-        return bytes_.decode("ascii") if isinstance(bytes_, bytes) else bytes_
-    except UnicodeDecodeError:
-        return base64.b64encode(bytes_).decode()
+def recordings(tool, games, pieces=30, kind="plain", day=20261218):
+    """Real games made by the tests' own player (zantel-server-recordings)."""
+    made = subprocess.run([tool, str(games), str(pieces), kind, str(day)], stdout=subprocess.PIPE, text=True,
+                          check=True)
+    return [Game(line) for line in made.stdout.splitlines()]

@@ -2,8 +2,9 @@
 """zantel-server against what anyone on the network may send: each hostile request is refused
 or its connection closed, and a player at another address is served meanwhile.
 
-    hostile_test.py ZANTEL-SERVER
+    hostile_test.py ZANTEL-SERVER ZANTEL-SERVER-RECORDINGS
 """
+import base64
 import os
 import random
 import socket
@@ -12,7 +13,7 @@ import tempfile
 import threading
 import time
 
-from harness import Server, check, finish, make_site, recording
+from harness import Server, check, finish, make_site, recordings
 
 PLAYER = "127.0.0.2"   # another address on this machine: a player beside the hostile one
 
@@ -160,8 +161,8 @@ def dropped(server):
     check("a player is served after dropped connections", served(server))
 
 
-def fuzzed(server):
-    base = recording(2500, nonce=77).encode()
+def fuzzed(server, tool):
+    base = recordings(tool, 1, 40)[0].bytes
     rng = random.Random(25)
     statuses = {}
     for i in range(300):
@@ -176,8 +177,7 @@ def fuzzed(server):
             data = bytearray(rng.randbytes(rng.randint(0, 3000)))
         else:
             data = data + bytearray(rng.randbytes(rng.randint(1, 200)))
-        text = data.decode("latin-1")
-        status, _ = server.send_game("Fuzz", text)
+        status, _ = server.send_game("Fuzz", base64.b64encode(bytes(data)).decode())
         statuses[status] = statuses.get(status, 0) + 1
     check("fuzzed recordings are each kept or refused with a 4xx, never a failure",
           set(statuses) <= {200, 201, 400, 413, 422}, statuses)
@@ -185,13 +185,14 @@ def fuzzed(server):
     check("a player is served after the fuzzed recordings", served(server))
 
 
-def sending_limit(binary, site, folder):
+def sending_limit(binary, tool, site, folder):
+    games = recordings(tool, 10, 10)
     server = Server(binary, site, os.path.join(folder, "limit.db"), "--games-per-minute", "3")
     try:
-        answers = [server.send_game("Kim", recording(100 + i, nonce=900 + i))[0] for i in range(4)]
+        answers = [server.send_game("Kim", games[i].sent)[0] for i in range(4)]
         check("the games one address may send in a minute are limited (429)", answers == [201, 201, 201, 429],
               answers)
-        status, _ = server.send_game("Zoe", recording(99, nonce=999), source=PLAYER)
+        status, _ = server.send_game("Zoe", games[4].sent, source=PLAYER)
         check("another address may still send", status == 201, status)
     finally:
         server.stop()
@@ -200,7 +201,7 @@ def sending_limit(binary, site, folder):
     try:
         sent = []
         for i, forwarded in enumerate(["203.0.113.5", "203.0.113.5", "10.0.0.1, 198.51.100.7", "x; DROP"]):
-            status, _, _ = server.request("POST", "/api/games", {"name": "Kim", "recording": recording(i, nonce=i)},
+            status, _, _ = server.request("POST", "/api/games", {"name": "Kim", "recording": games[5 + i].sent},
                                           headers={"X-Forwarded-For": forwarded})
             sent.append(status)
         check("behind a proxy, each forwarded address has its own limit", sent == [201, 429, 201, 201], sent)
@@ -209,7 +210,7 @@ def sending_limit(binary, site, folder):
 
 
 def main():
-    binary = sys.argv[1]
+    binary, tool = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as folder:
         site = os.path.join(folder, "site")
         make_site(site)
@@ -219,7 +220,7 @@ def main():
             paths(server, site)
             sizes(server)
             dropped(server)
-            fuzzed(server)
+            fuzzed(server, tool)
             never_ending(server)
             idle_connections(server)
             many_addresses(server)
@@ -228,7 +229,7 @@ def main():
             check("the server is still running", server.process.poll() is None, server.process.returncode)
         finally:
             server.stop()
-        sending_limit(binary, site, folder)
+        sending_limit(binary, tool, site, folder)
     return finish()
 
 
