@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "proof/proof.h"
@@ -92,7 +93,8 @@ int32_t DayAsked(const std::string& text) {
 
 // The hall of fame changes only when a game is kept; the JSON of each table asked for is
 // kept for a second (a game kept by another server sharing the database shows within it)
-// and dropped at once when this server keeps a game that enters it.
+// and made stale at once when this server keeps a game that enters it. While one reader
+// asks the database again, the others take the table as it was.
 struct Cached {
     std::string json;
     std::chrono::steady_clock::time_point made;
@@ -108,22 +110,25 @@ void Forget(int32_t score, int32_t day) {
     for (const int32_t table : {0, day}) {
         const auto found = cachedTables.find(table);
         if (found != cachedTables.end() && (!found->second.full || score > found->second.lowest))
-            cachedTables.erase(found);
+            found->second.made = {};
     }
 }
 
 std::optional<std::string> HallOfFameJson(Store& store, int32_t day, std::string& error) {
-    const auto cached = [day] {
+    // The table, and whether it is still fresh.
+    const auto cached = [day]() -> std::pair<std::optional<std::string>, bool> {
         std::lock_guard lock(caching);
         const auto found = cachedTables.find(day);
-        if (found != cachedTables.end() && std::chrono::steady_clock::now() - found->second.made < std::chrono::seconds(1))
-            return std::optional(found->second.json);
-        return std::optional<std::string>();
+        if (found == cachedTables.end()) return {std::nullopt, false};
+        return {found->second.json, std::chrono::steady_clock::now() - found->second.made < std::chrono::seconds(1)};
     };
-    if (auto text = cached()) return text;
-    // One reader asks the database; the others asking meanwhile take its answer.
-    std::lock_guard reading(refreshing);
-    if (auto text = cached()) return text;
+    auto [text, fresh] = cached();
+    if (fresh) return text;
+    std::unique_lock reading(refreshing, std::defer_lock);
+    if (text && !reading.try_lock()) return text;
+    if (!reading.owns_lock()) reading.lock();
+    std::tie(text, fresh) = cached();
+    if (fresh) return text;
     const auto now = std::chrono::steady_clock::now();
     const auto best = store.Best(day, error);
     if (!best) return std::nullopt;
@@ -131,11 +136,11 @@ std::optional<std::string> HallOfFameJson(Store& store, int32_t day, std::string
     for (const HallEntry& entry : *best)
         games.push_back({{"id", entry.id}, {"name", entry.name}, {"score", entry.score}, {"rows", entry.rows},
                          {"date", entry.date}});
-    std::string text = json{{"games", games}}.dump();
+    std::string made = json{{"games", games}}.dump();
     std::lock_guard lock(caching);
     if (cachedTables.size() > 400) cachedTables.clear();
-    cachedTables[day] = {text, now, best->size() >= size_t(hallOfFameSize), best->empty() ? 0 : best->back().score};
-    return text;
+    cachedTables[day] = {made, now, best->size() >= size_t(hallOfFameSize), best->empty() ? 0 : best->back().score};
+    return made;
 }
 
 void SendGame(const ServerOptions& options, const httplib::Request& request,

@@ -90,12 +90,11 @@ public:
         PGconn* db = Borrow(error);
         if (!db) return false;
         kept.clear();
-        bool ok = Run(db, "BEGIN", error);
-        for (size_t i = 0; ok && i < games.size(); ++i) {
-            const std::optional<KeptGame> one = Insert(db, games[i], error);
-            if (one) kept.push_back(*one);
-            else ok = false;
-        }
+        bool ok = Run(db, "BEGIN", error) && InsertAll(db, games, kept, error);
+        // A game kept before, perhaps by another server a moment ago: a statement of its own
+        // sees it.
+        for (size_t i = 0; ok && i < games.size(); ++i)
+            if (kept[i].id == 0) ok = FindKept(db, games[i], kept[i], error);
         ok = ok && Run(db, "COMMIT", error);
         if (!ok) {
             std::string ignored;
@@ -153,40 +152,73 @@ public:
     }
 
 private:
-    static std::optional<KeptGame> Insert(PGconn* db, const NewGame& game, std::string& error) {
-        const std::string score = std::to_string(game.score), rows = std::to_string(game.rows),
-                          pieces = std::to_string(game.pieces), seed = std::to_string(game.seed),
-                          day = std::to_string(game.day);
-        const char* values[] = {game.name.c_str(), score.c_str(), rows.c_str(), pieces.c_str(), seed.c_str(),
-                                day.c_str(), game.language.c_str(), game.recording.data(), game.digest.data()};
-        const int lengths[] = {0, 0, 0, 0, 0, 0, 0, int(game.recording.size()), int(game.digest.size())};
-        const int binary[] = {0, 0, 0, 0, 0, 0, 0, 1, 1};
-        Result inserted(PQexecParams(db,
-            "INSERT INTO games (name, score, rows_done, pieces, seed, day, language, recording, digest)"
-            " VALUES ($1, $2::integer, $3::integer, $4::integer, $5::bigint, $6::integer, $7, $8::bytea, $9::bytea)"
-            " ON CONFLICT (digest) DO NOTHING RETURNING id, score",
-            9, nullptr, values, lengths, binary, 0));
-        if (!inserted.Is(PGRES_TUPLES_OK)) {
-            error = Said(db, "cannot keep the game");
-            return std::nullopt;
+    // Every insert sent at once and their answers read after: one round trip for the batch,
+    // not one a game. A game kept before gets id 0.
+    static bool InsertAll(PGconn* db, const std::vector<NewGame>& games, std::vector<KeptGame>& kept,
+                          std::string& error) {
+        if (!PQenterPipelineMode(db)) {
+            error = Said(db, "cannot send the games together");
+            return false;
         }
-        KeptGame kept;
-        if (PQntuples(inserted.handle) == 1) {
-            kept.id = std::atoll(PQgetvalue(inserted.handle, 0, 0));
-            kept.score = std::atoi(PQgetvalue(inserted.handle, 0, 1));
-            return kept;
+        bool ok = true;
+        for (const NewGame& game : games) {
+            const std::string score = std::to_string(game.score), rows = std::to_string(game.rows),
+                              pieces = std::to_string(game.pieces), seed = std::to_string(game.seed),
+                              day = std::to_string(game.day);
+            const char* values[] = {game.name.c_str(), score.c_str(), rows.c_str(), pieces.c_str(), seed.c_str(),
+                                    day.c_str(), game.language.c_str(), game.recording.data(), game.digest.data()};
+            const int lengths[] = {0, 0, 0, 0, 0, 0, 0, int(game.recording.size()), int(game.digest.size())};
+            const int binary[] = {0, 0, 0, 0, 0, 0, 0, 1, 1};
+            ok = ok && PQsendQueryParams(db,
+                "INSERT INTO games (name, score, rows_done, pieces, seed, day, language, recording, digest)"
+                " VALUES ($1, $2::integer, $3::integer, $4::integer, $5::bigint, $6::integer, $7, $8::bytea, $9::bytea)"
+                " ON CONFLICT (digest) DO NOTHING RETURNING id, score",
+                9, nullptr, values, lengths, binary, 0);
         }
-        // Kept before, perhaps by another server a moment ago: a statement of its own sees it.
-        Result earlier(PQexecParams(db, "SELECT id, score FROM games WHERE digest = $1::bytea", 1, nullptr,
-                                    values + 8, lengths + 8, binary + 8, 0));
+        ok = ok && PQpipelineSync(db);
+        if (!ok) error = Said(db, "cannot send the games");
+        // Each insert's result then a null, and the sync's result last.
+        for (size_t i = 0; ok && i < games.size(); ++i) {
+            Result inserted(PQgetResult(db));
+            if (!inserted.Is(PGRES_TUPLES_OK)) {
+                error = Said(db, "cannot keep the game");
+                ok = false;
+            } else {
+                KeptGame one;
+                if (PQntuples(inserted.handle) == 1) {
+                    one.id = std::atoll(PQgetvalue(inserted.handle, 0, 0));
+                    one.score = std::atoi(PQgetvalue(inserted.handle, 0, 1));
+                }
+                kept.push_back(one);
+            }
+            Result end(PQgetResult(db));
+        }
+        // Whatever came of it, the results up to the sync are read so the connection is usable
+        // (a null ends each query's results; a lost connection gives only nulls).
+        for (size_t left = 2 * games.size() + 2; left > 0; --left) {
+            PGresult* rest = PQgetResult(db);
+            if (!rest) continue;
+            const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+            PQclear(rest);
+            if (synced) break;
+        }
+        return PQexitPipelineMode(db) && ok;
+    }
+
+    static bool FindKept(PGconn* db, const NewGame& game, KeptGame& kept, std::string& error) {
+        const char* values[] = {game.digest.data()};
+        const int lengths[] = {int(game.digest.size())};
+        const int binary[] = {1};
+        Result earlier(PQexecParams(db, "SELECT id, score FROM games WHERE digest = $1::bytea", 1, nullptr, values,
+                                    lengths, binary, 0));
         if (!earlier.Is(PGRES_TUPLES_OK) || PQntuples(earlier.handle) != 1) {
             error = Said(db, "cannot find the game kept before");
-            return std::nullopt;
+            return false;
         }
         kept.id = std::atoll(PQgetvalue(earlier.handle, 0, 0));
         kept.score = std::atoi(PQgetvalue(earlier.handle, 0, 1));
         kept.already = true;
-        return kept;
+        return true;
     }
 
     PGconn* Borrow(std::string& error) {

@@ -72,16 +72,22 @@ class Server:
         return self.log.read()
 
     def stop(self, sig=None):
+        """Stops the server: by SIGTERM, as a service is stopped, unless told; a server stopped
+        so must end well and report nothing (a sanitizer's report fails the test)."""
         if self.process.poll() is None:
             if sig is None:
                 self.process.terminate()
             else:
                 self.process.send_signal(sig)
             try:
-                self.process.wait(30)
+                self.process.wait(60)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+            if sig is None:
+                said = self.said()
+                check("the server stops well on SIGTERM", self.process.returncode == 0 and "Sanitizer" not in said
+                      and "runtime error" not in said, f"{self.process.returncode} {said[-3000:]}")
 
     def request(self, method, path, body=None, headers=None, source="127.0.0.1", timeout=20):
         """(status, headers, body bytes) of one request on a new connection from `source`."""
