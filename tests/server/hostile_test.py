@@ -7,6 +7,7 @@ or its connection closed, and a player at another address is served meanwhile.
 import base64
 import os
 import random
+import resource
 import socket
 import sys
 import tempfile
@@ -211,6 +212,10 @@ def sending_limit(binary, tool, site, folder):
 
 def main():
     binary, tool = sys.argv[1], sys.argv[2]
+    # This side holds 1,600 connections at once: as many descriptors as the system allows.
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if soft != resource.RLIM_INFINITY and soft < 4096:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (hard if hard == resource.RLIM_INFINITY else min(hard, 4096), hard))
     with tempfile.TemporaryDirectory() as folder:
         site = os.path.join(folder, "site")
         make_site(site)
