@@ -29,9 +29,12 @@ int heldInAll = 0;
 std::map<std::string, int> heldFrom;
 
 bool Admit(const std::string& address, const ServerOptions& options) {
+    // Behind a proxy, every player comes through the proxy's own connections from this
+    // machine: only the limit in all holds for them.
+    const bool proxy = options.behindProxy && (address == "127.0.0.1" || address == "::1");
     std::lock_guard lock(holding);
     int& mine = heldFrom[address];
-    if (heldInAll >= options.connections || mine >= options.connectionsPerAddress) {
+    if (heldInAll >= options.connections || (mine >= options.connectionsPerAddress && !proxy)) {
         if (mine == 0) heldFrom.erase(address);
         return false;
     }

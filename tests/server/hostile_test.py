@@ -206,6 +206,15 @@ def sending_limit(binary, tool, site, folder):
                                           headers={"X-Forwarded-For": forwarded})
             sent.append(status)
         check("behind a proxy, each forwarded address has its own limit", sent == [201, 429, 201, 201], sent)
+        # The proxy's connections are many players': more than one address may hold.
+        held = [socket.create_connection(("127.0.0.1", server.port), timeout=10) for _ in range(40)]
+        for s in held:
+            s.sendall(b"GET /index.html HTTP/1.1\r\nHost: x\r\n\r\n")
+        answers = [s.recv(12) for s in held]
+        check("behind a proxy, its connections are not held to one address's limit",
+              all(a == b"HTTP/1.1 200" for a in answers), answers)
+        for s in held:
+            s.close()
     finally:
         server.stop()
 
