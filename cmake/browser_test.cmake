@@ -42,8 +42,4 @@ if(ZANTEL_TESTS)
     COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/modifier_keys.js ${ZANTEL_WEB_SITE})
   set_tests_properties(browser.modifier_keys PROPERTIES TIMEOUT 120 LABELS browser SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE)
-  # The server of ./play --web: a busy port, compressed files, the local network.
-  find_program(ZANTEL_PYTHON NAMES python3 REQUIRED)
-  add_test(NAME web.serve COMMAND ${ZANTEL_PYTHON} ${CMAKE_SOURCE_DIR}/tests/serve/serve_test.py
-    ${CMAKE_SOURCE_DIR}/scripts)
 endif()

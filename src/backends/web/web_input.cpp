@@ -145,7 +145,9 @@ static void Sleep(double milliseconds, bool forKey = false) {
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
     TakeEvents();
     const bool news = MouseNews(pointerScreenX, pointerScreenY);
-    if (!MustNotSleep() && !news) Sleep(-1);
+    // A game watched again wakes for its next reading.
+    const int32_t due = PlayedReadingDueInMilliseconds();
+    if (!MustNotSleep() && !news) Sleep(due >= 0 ? due : -1);
     ReadMouseChange(zantel_web_now(), heldButtons, pointerScreenX, pointerScreenY, buttons, x, y);
 }
 
