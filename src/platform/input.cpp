@@ -28,6 +28,10 @@ bool gameInProgress = false;
 
 void ReportGameInProgress(bool inProgress) { gameInProgress = inProgress; }
 
+bool keysReadOnShow = false;
+
+void ReportKeysRead(bool read) { keysReadOnShow = read; }
+
 void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
     switch (ax) {
     case 0:  // reset: the pointer starts hidden

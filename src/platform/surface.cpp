@@ -50,6 +50,7 @@ void ResetPlatform() {
     ClearKeyBuffer();
     ReportButtonsOnShow(nullptr, 0);
     ReportGameInProgress(false);
+    ReportKeysRead(false);
     std::memset(textCells, 0, sizeof textCells);
     SetTextCursor(1, 1);
     randomSeed = 0;
