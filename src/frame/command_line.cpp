@@ -77,6 +77,10 @@ std::string HelpText(bool french) {
                "lang=fr de ce fichier choisit la langue du jeu quand --lang ne le fait pas ;\n"
                "sans l'un ni l'autre, le jeu est en français si la locale l'est, sinon en\n"
                "anglais.\n"
+               "Jouer au clavier seul : les flèches mènent le pointeur de case en case sur le\n"
+               "plateau, de bouton en bouton ailleurs ; Tab et Maj+Tab vont au bouton suivant ou\n"
+               "précédent ; Entrée ou Espace cliquent, prennent le morceau suivant et le posent ;\n"
+               "Échap remet le morceau pris dans sa case.\n"
                "Touches : Alt+Entrée plein écran, F11 pixels carrés, F12 capture d'écran,\n"
                "Échap sur l'écran titre pour quitter.\n";
     return "Usage: zantel [OPTION]...\n"
@@ -94,6 +98,10 @@ std::string HelpText(bool french) {
            "the options above hold for one run only. A line lang=en or lang=fr in that file\n"
            "chooses the game's language where --lang does not; with neither, the game is in\n"
            "French under a French locale and in English otherwise.\n"
+           "Playing with the keyboard alone: the arrows move the pointer from cell to cell on\n"
+           "the board and from button to button elsewhere; Tab and Shift+Tab go to the next or\n"
+           "previous button; Enter or Space click, take up the next piece and drop it; Escape\n"
+           "puts a piece taken up back in its box.\n"
            "Keys: Alt+Enter full screen, F11 square pixels, F12 screenshot,\n"
            "Escape on the title screen quits.\n";
 }
