@@ -8,10 +8,14 @@ if(ZANTEL_TESTS)
   pkg_check_modules(XWATCH REQUIRED IMPORTED_TARGET x11 xext)
   add_executable(zantel-window-watch tests/window/window_watch.cpp)
   target_link_libraries(zantel-window-watch PRIVATE PkgConfig::XWATCH)
+  # Loaded into the game to note every picture it shows, which no watcher from outside can
+  # promise on a busy machine.
+  add_library(zantel-present-probe MODULE tests/window/present_probe.cpp)
+  target_link_libraries(zantel-present-probe PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS})
   add_test(NAME window.play_session
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/play_session.sh
       $<TARGET_FILE:zantel> $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe>
-      $<TARGET_FILE:zantel-window-watch> ${CMAKE_BINARY_DIR}/data)
+      $<TARGET_FILE:zantel-window-watch> ${CMAKE_BINARY_DIR}/data $<TARGET_FILE:zantel-present-probe>)
   set_tests_properties(window.play_session PROPERTIES TIMEOUT 300 LABELS window)
 endif()
 
