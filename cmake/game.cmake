@@ -15,7 +15,8 @@ add_custom_command(OUTPUT ${FONT_INC}
 configure_file(${CMAKE_SOURCE_DIR}/src/version.h.in ${ZANTEL_GENERATED}/version.h @ONLY)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  src/frame/*.cpp src/field/*.cpp src/render/*.cpp src/screens/*.cpp src/platform/*.cpp)
+  src/frame/*.cpp src/field/*.cpp src/render/*.cpp src/screens/*.cpp src/recording/*.cpp
+  src/platform/*.cpp)
 add_library(zantel_game STATIC ${GAME_SOURCES} ${FONT_INC})
 target_include_directories(zantel_game PUBLIC src ${ZANTEL_GENERATED})
 

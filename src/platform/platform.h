@@ -24,6 +24,9 @@ extern PaletteEntry surfacePalette[16];
 // Raised by every change of pixels or palette, so a backend knows when to present.
 extern uint32_t surfaceGeneration;
 extern bool surfaceOpen;
+// While set, drawing, pasting and capturing change nothing: for playing a game by its rules
+// alone, where nobody looks, at a tenth of the cost.
+extern bool drawingSuspended;
 
 void OpenSurface();
 void CloseSurface();
@@ -152,6 +155,16 @@ void ReportGameInProgress(bool inProgress);
 // reader, the name entry, so a backend keeps from the buffer every key it takes as play.
 extern bool keysReadOnShow;
 void ReportKeysRead(bool read);
+
+// ---- The game's recording ----------------------------------------------------------
+// The recording of the game in progress, or of the game just ended, as its file holds it
+// (docs/recordings.md), reported after every event that changes the game, so that a backend
+// can keep it (a page reloaded brings the game back) without knowing the game. Empty before
+// the first game. `recordingGeneration` rises with every report.
+extern std::vector<uint8_t> recordingOnShow;
+extern bool recordingFinished;
+extern uint32_t recordingGeneration;
+void ReportGameRecording(std::vector<uint8_t> bytes, bool finished);
 
 // ---- Language ---------------------------------------------------------------------
 
