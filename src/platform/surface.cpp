@@ -53,6 +53,7 @@ void ResetPlatform() {
     ReportButtonsOnShow(nullptr, 0);
     ReportGameInProgress(false);
     ReportKeysRead(false);
+    ReportCarriedPiece({});
     ReportGameRecording({}, false);
     std::memset(textCells, 0, sizeof textCells);
     SetTextCursor(1, 1);
