@@ -43,7 +43,7 @@ for line in $(includes src/backends | tr '\t' '|'); do
     file=${line%%|*} header=${line#*|}
     folder=${file%/*} folder=${folder##*/}
     case $header in
-    \"platform/platform.h\" | \"platform/backend.h\" | \"platform/files.h\" | \"backends/shared/* | \"backends/"$folder"/* | \<*) ;;
+    \"platform/platform.h\" | \"platform/backend.h\" | \"backends/shared/* | \"backends/"$folder"/* | \<*) ;;
     \"frame/* | \"field/* | \"render/* | \"screens/* | \"recording/* | \"version.h\")
         cross "$file" "$header" "a backend includes nothing of the game" ;;
     *) cross "$file" "$header" "a backend includes the platform headers, the shared code and its own folder" ;;
@@ -60,8 +60,18 @@ for line in $(includes src/proof | tr '\t' '|'); do
     esac
 done
 
+# The programs: the game's start, their own backend and their own folder.
+for line in $(includes src/desktop src/browser | tr '\t' '|'); do
+    file=${line%%|*} header=${line#*|}
+    case $file:$header in
+    *:\"frame/frame.h\" | *:\"platform/platform.h\" | *:\"version.h\" | *:\<*) ;;
+    src/desktop/*:\"desktop/* | src/desktop/*:\"backends/sdl/* | src/browser/*:\"backends/web/*) ;;
+    *) cross "$file" "$header" "a program includes the game's start, its own backend and its own folder" ;;
+    esac
+done
+
 if [ "$crossings" -ne 0 ]; then
     echo "$crossings include(s) cross the seam" >&2
     exit 1
 fi
-echo "the seam holds: $(includes src/frame src/field src/render src/screens src/recording src/platform src/backends src/proof | wc -l) include lines checked"
+echo "the seam holds: $(includes src/frame src/field src/render src/screens src/recording src/platform src/backends src/proof src/desktop src/browser | wc -l) include lines checked"

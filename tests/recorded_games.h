@@ -20,7 +20,7 @@ struct RulesState {
     uint32_t seed;
 };
 
-inline RulesState SaveRules() {
+inline RulesState KeepRulesState() {
     RulesState saved{};
     std::copy(boardCells, boardCells + 100, saved.cells.begin());
     std::copy(topColours, topColours + 11, saved.tops.begin());
@@ -32,7 +32,7 @@ inline RulesState SaveRules() {
     return saved;
 }
 
-inline void RestoreRules(const RulesState& saved) {
+inline void RestoreRulesState(const RulesState& saved) {
     std::copy(saved.cells.begin(), saved.cells.end(), boardCells);
     std::copy(saved.tops.begin(), saved.tops.end(), topColours);
     std::copy(saved.counters.begin(), saved.counters.end(), kindCounters);
@@ -98,7 +98,7 @@ struct Line {
 // changes the pieces that follow, leads further.
 inline constexpr int whenItHelps = -1;
 inline std::vector<int> PlannedMoves(int pieces, int pauseEvery) {
-    std::vector<Line> beam = {{SaveRules(), {}, 0}};
+    std::vector<Line> beam = {{KeepRulesState(), {}, 0}};
     std::vector<int> longest;
     for (int n = 0; n < pieces && !beam.empty(); ++n) {
         std::vector<Line> next;
@@ -107,18 +107,18 @@ inline std::vector<int> PlannedMoves(int pieces, int pauseEvery) {
             const bool forced = pauseEvery > 0 && n > 0 && n % pauseEvery == 0;
             const bool free = pauseEvery == whenItHelps && n > 0 && !justPaused;
             for (int pause = forced ? 1 : 0; pause <= (forced || free ? 1 : 0); ++pause) {
-                RestoreRules(line.state);
+                RestoreRulesState(line.state);
                 if (pause) randomSeed = savedSeed;
-                const RulesState before = SaveRules();
+                const RulesState before = KeepRulesState();
                 for (int i = 0; i < columnCount * rowCount; ++i) {
                     if (!CanPlace(static_cast<int16_t>(i % columnCount), static_cast<int16_t>(i / columnCount),
                                   nextPiece))
                         continue;
                     DropOn(i);
-                    Line grown{SaveRules(), line.moves, Promise() - pause};
+                    Line grown{KeepRulesState(), line.moves, Promise() - pause};
                     grown.moves.push_back(i + 100 * pause);
                     next.push_back(std::move(grown));
-                    RestoreRules(before);
+                    RestoreRulesState(before);
                 }
             }
         }

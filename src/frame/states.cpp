@@ -119,6 +119,7 @@ void SetActiveButtons(GameState screen) {
     ReportPlayFieldOnShow(screen == PlayScreen);
     // Only the title's loop reads the keyboard; elsewhere keys wait for the name entry.
     ReportKeysRead(screen == TitleScreen);
+    ReportRestartLosesNothing(screen == TitleScreen || screen == MenuScreen);
 }
 
 // A finished game qualifies for the best scores when it beats the tenth entry.

@@ -54,6 +54,8 @@ void ResetPlatform() {
     ReportGameInProgress(false);
     ReportKeysRead(false);
     ReportCarriedPiece({});
+    ReportRestartLosesNothing(true);
+    playerMayBeGone = false;
     ReportGameRecording({}, false);
     std::memset(textCells, 0, sizeof textCells);
     SetTextCursor(1, 1);
