@@ -4,6 +4,7 @@
 
 #include "field/field.h"
 #include "platform/platform.h"
+#include "recording/recording.h"
 #include "render/render.h"
 #include "screens/screens.h"
 
@@ -66,9 +67,10 @@ void LoadScoreFile() {
 static constexpr size_t keptTail = 64 * 1024;
 
 // Puts the name and `score` at their rank: below every entry not smaller, the entries below
-// one place down and the tenth lost. Only the name's own bytes of the slot change.
-static void PlaceScore(const std::string& name) {
-    if (score <= scoreTable[10].score) return;
+// one place down and the tenth lost. Only the name's own bytes of the slot change. The place
+// taken, or 0.
+static int PlaceScore(const std::string& name) {
+    if (score <= scoreTable[10].score) return 0;
     int i = 10;
     while (i > 0 && scoreTable[i].score < score) {
         if (i > 1) scoreTable[i] = scoreTable[i - 1];
@@ -78,20 +80,22 @@ static void PlaceScore(const std::string& name) {
     entry.nameLength = static_cast<uint8_t>(name.size() > 8 ? 8 : name.size());
     std::memcpy(entry.name, name.data(), entry.nameLength);
     entry.score = score;
+    return i + 1;
 }
 
 // The entry a name entry has kept already (the player may not have come back) is the one at
 // this score with the name kept: it takes the new name where it now stands. The first such
-// entry is taken; another game's of the same name and score would be the same entry.
-static bool RenameKeptEntry(const std::string& kept, const std::string& name) {
+// entry is taken; another game's of the same name and score would be the same entry. Its place,
+// or 0.
+static int RenameKeptEntry(const std::string& kept, const std::string& name) {
     for (int i = 1; i <= 10; ++i) {
         ScoreEntry& entry = scoreTable[i];
         if (entry.score != score || std::string(entry.name, entry.nameLength) != kept) continue;
         entry.nameLength = static_cast<uint8_t>(name.size() > 8 ? 8 : name.size());
         std::memcpy(entry.name, name.data(), entry.nameLength);
-        return true;
+        return i;
     }
-    return false;
+    return 0;
 }
 
 // Another game may have saved since this one read the table: under the hold, the table is read
@@ -103,7 +107,11 @@ static void SaveScore(const std::string& name, const std::optional<std::string>&
     try {
         HoldDataFile(scoreFileName);
         if (!ReadTable() && errno != ENOENT) RunTimeError(scoreFileName, std::strerror(errno));
-        if (!kept || !RenameKeptEntry(*kept, name)) PlaceScore(name);
+        int place = kept ? RenameKeptEntry(*kept, name) : 0;
+        if (place == 0) place = PlaceScore(name);
+        // The recordings first: a save killed between the two leaves a recording that no entry
+        // takes, never an entry with another game's recording.
+        if (!watchingGame) KeepTableRecordings(place);
         SaveFile(scoreFileName, PackTable(), {LinkRule::AsTheKernel, keptTail, false});
     } catch (const RunTimeFailure&) {
         ReleaseDataFile(scoreFileName);
