@@ -27,10 +27,6 @@ void ReportPlayField(bool shown, const PlayFieldArea& area) {
     playFieldOnShow = area;
 }
 
-ButtonArea carriedPieceOnShow = {};
-
-void ReportCarriedPiece(const ButtonArea& area) { carriedPieceOnShow = area; }
-
 bool gameInProgress = false;
 
 void ReportGameInProgress(bool inProgress) { gameInProgress = inProgress; }

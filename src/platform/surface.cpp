@@ -53,7 +53,6 @@ void ResetPlatform() {
     ReportButtonsOnShow(nullptr, 0);
     ReportGameInProgress(false);
     ReportKeysRead(false);
-    ReportCarriedPiece({});
     ReportRestartLosesNothing(true);
     playerMayBeGone = false;
     ReportGameRecording({}, false);
