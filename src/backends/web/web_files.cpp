@@ -67,8 +67,8 @@ void BackendHoldFile(const std::string& path) {
 void BackendReleaseFile(const std::string& path) {
     const int i = StoredFile(path);
     if (i < 0) return;
-    // What was written under the hold goes to the storage before the hold ends.
+    Store(i, true);
+    // Then what was written beside it under the hold, each in a store of its own.
     for (int other = 0; other < storedFileCount; ++other)
         if (other != i) Store(other, false);
-    Store(i, true);
 }
