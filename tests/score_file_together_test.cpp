@@ -11,8 +11,10 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,31 +163,38 @@ TEST_F(ScoresTogether, AGameStoppedWhileItHoldsTheFileDoesNotStopTheSave) {
     EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 13), first);
 }
 
+// Names separated by spaces, sorted as Listing sorts them.
+std::string Sorted(const std::string& names) {
+    std::vector<std::string> each;
+    std::istringstream in(names);
+    for (std::string name; in >> name;) each.push_back(name);
+    std::sort(each.begin(), each.end());
+    std::string sorted;
+    for (const std::string& name : each) sorted += (sorted.empty() ? "" : " ") + name;
+    return sorted;
+}
+
 TEST_F(ScoresTogether, CopiesOfKilledSavesGoButNotOneAGameIsWriting) {
     WriteBytes("scorzant.dta", DefaultFile());
-    // A save killed while it wrote its new copy, and one still writing in another game.
-    HoldLockedAndStop("scorzant.dta.zantel-K1lled", true);
-    const pid_t writing = HoldLockedAndStop("scorzant.dta.zantel-Wr1tes", false);
     // The player's own copies, names that only look alike, and a copy that is no plain file,
-    // stay too.
+    // stay.
     WriteBytes("scorzant.dta.backup", DefaultFile());
     WriteBytes("scorzant.dta.zantel-backup1", DefaultFile());
     WriteBytes("scorzant.dta.zantel-b-ckup", DefaultFile());
     fs::create_directory("scorzant.dta.zantel-Folder");
+    const std::string others = Listing(".");
+    // A save killed while it wrote its new copy, and one still writing in another game.
+    const std::string killed = SaveCopyName("scorzant.dta", 1), writes = SaveCopyName("scorzant.dta", 2);
+    HoldLockedAndStop(killed.c_str(), true);
+    const pid_t writing = HoldLockedAndStop(writes.c_str(), false);
 
     LoadScoreFile();
-    EXPECT_EQ(Listing("."),
-              "scorzant.dta scorzant.dta.backup scorzant.dta.zantel-Folder/ scorzant.dta.zantel-Wr1tes "
-              "scorzant.dta.zantel-b-ckup scorzant.dta.zantel-backup1")
-        << "at start-up";
+    EXPECT_EQ(Listing("."), Sorted(others + " " + writes)) << "at start-up";
     EndHolder(writing);
     score = 2000;
     for (const char key : std::string("Zed\r")) PushKey(static_cast<uint8_t>(key));
     AddHighScore();
-    EXPECT_EQ(Listing("."),
-              "scorzant.dta scorzant.dta.backup scorzant.dta.zantel-Folder/ scorzant.dta.zantel-b-ckup "
-              "scorzant.dta.zantel-backup1")
-        << "after the save, that game having been killed";
+    EXPECT_EQ(Listing("."), others) << "after the save, that game having been killed";
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "backends/shared/settings_file.h"
 #include "child_process.h"
+#include "platform/files.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -337,8 +339,12 @@ TEST_F(SettingsFileTest, OnlyThePlayersOwnFileIsEverWritten) {
 
 TEST_F(SettingsFileTest, CopiesLeftByKilledSavesGoButNotOneBeingWritten) {
     std::ofstream(Path()) << "fullscreen=true\n";
-    std::ofstream(Path("zantel.conf.zantel-K1lled")) << "fullscreen=false\n";
-    std::ofstream(Path("zantel.conf.zantel-Writin")) << "fullscreen=false\n";
+    // Named as saves name their copies.
+    const uint8_t killedLetters[4] = {1, 2, 3, 4}, writingLetters[4] = {5, 6, 7, 8};
+    const std::string killed = NewCopyName("zantel.conf", killedLetters),
+                      writing = NewCopyName("zantel.conf", writingLetters);
+    std::ofstream(Path(killed)) << "fullscreen=false\n";
+    std::ofstream(Path(writing)) << "fullscreen=false\n";
     // The player's own copy stays.
     std::ofstream(Path("zantel.conf.backup")) << "fullscreen=false\n";
     // Another game's save in progress: its new copy locked while it writes.
@@ -346,7 +352,7 @@ TEST_F(SettingsFileTest, CopiesLeftByKilledSavesGoButNotOneBeingWritten) {
     ASSERT_EQ(pipe(ready), 0);
     const pid_t writer = fork();
     if (writer == 0) {
-        const int copy = open(Path("zantel.conf.zantel-Writin").c_str(), O_RDONLY);
+        const int copy = open(Path(writing).c_str(), O_RDONLY);
         flock(copy, LOCK_EX);
         (void)!write(ready[1], "x", 1);
         pause();
@@ -355,8 +361,9 @@ TEST_F(SettingsFileTest, CopiesLeftByKilledSavesGoButNotOneBeingWritten) {
     char byte;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     RemoveSettingsStrays(Path());
-    EXPECT_EQ(Names(directory),
-              (std::vector<std::string>{"zantel.conf", "zantel.conf.backup", "zantel.conf.zantel-Writin"}));
+    std::vector<std::string> left = {"zantel.conf", "zantel.conf.backup", writing};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Names(directory), left);
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
     close(ready[0]);

@@ -30,9 +30,8 @@ static void IgnoreFileSizeSignal() {
 // it is written, so that no other game takes it for a stray. -1, with errno set, when the
 // folder takes no new file.
 static int CreateTemporary(const FilePlace& place, std::string& name) {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        uint8_t random[newCopyLetters];
+        uint8_t random[4];
         if (getentropy(random, sizeof random) != 0) {
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
@@ -40,8 +39,7 @@ static int CreateTemporary(const FilePlace& place, std::string& name) {
                 (static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(getpid()) << 32) + attempt;
             for (uint8_t& byte : random) byte = static_cast<uint8_t>((mixed *= 6364136223846793005u) >> 56);
         }
-        name = place.name + newCopyMark;
-        for (const uint8_t byte : random) name += letters[byte % (sizeof letters - 1)];
+        name = NewCopyName(place.name, random);
         const int file =
             openat(place.folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (file < 0 && errno == EEXIST) continue;

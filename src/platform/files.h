@@ -67,10 +67,15 @@ void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const 
 // only while nothing has that name. False, with nothing made, when something has.
 bool CreateFile(const std::string& path, const std::vector<uint8_t>& bytes, LinkRule rule);
 
-// What a save's new copy of a file is named by: "NAME.zantel-" and six letters or digits.
+// What a save's new copy of a file is named by: "NAME.zantel-", four random letters or digits,
+// then two that follow from those four and NAME. A name a player gives a copy of his own
+// ("NAME.zantel-backup") is then hardly ever one, so the clean-up leaves it.
 inline constexpr char newCopyMark[] = ".zantel-";
 inline constexpr size_t newCopyLetters = 6;
+std::string NewCopyName(const std::string& fileName, const uint8_t (&random)[4]);
+bool IsNewCopyName(const std::string& name, const std::string& fileName);
 
-// Removes the copies of the file that saves were killed while writing, beside it, that no
-// running game is writing.
+// Removes the copies of the file that saves were killed while writing, beside it: only the
+// game's own, as a save leaves them (the player's, of the save's naming, with the file's owner,
+// group and mode, a single name), and none that a running game is writing.
 void RemoveStrays(const std::string& path, LinkRule rule);
