@@ -67,6 +67,13 @@ void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const 
 // only while nothing has that name. False, with nothing made, when something has.
 bool CreateFile(const std::string& path, const std::vector<uint8_t>& bytes, LinkRule rule);
 
+// Makes a new file named `name` in the file's folder, whole and on disk before it takes that
+// name, as long as nothing has it; written under a name of the file's own new copies, with the
+// owner, group and mode of `like` when given. 0 or the error (EEXIST when the name is taken),
+// after which nothing new is left.
+int PutNewFileBeside(const FilePlace& place, const std::string& name, const std::vector<uint8_t>& bytes,
+                     const struct stat* like);
+
 // What a save's new copy of a file is named by: "NAME.zantel-", four random letters or digits,
 // then two that follow from those four and NAME. A name a player gives a copy of his own
 // ("NAME.zantel-backup") is then hardly ever one, so the clean-up leaves it.
