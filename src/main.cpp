@@ -30,10 +30,10 @@ static void EndOnHangUpAsOnTermination() {
 
 int main(int argumentCount, char** arguments) {
     const CommandLine line = ParseCommandLine(argumentCount, arguments);
-    const bool frenchLocale =
-        FrenchLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    const std::optional<Language> locale =
+        LocaleLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     // The help and the messages speak the language asked for on the line, else the locale's.
-    const bool french = ChooseLanguage(line.language, std::nullopt, frenchLocale) == Language::French;
+    const bool french = ChooseLanguage(line.language, std::nullopt, locale) == Language::French;
     switch (line.action) {
     case CommandLineAction::Help:
         std::fputs(HelpText(french).c_str(), stdout);
@@ -49,6 +49,6 @@ int main(int argumentCount, char** arguments) {
     }
     EndOnHangUpAsOnTermination();
     LoadWindowSettings(line.fullScreen, line.squarePixels);
-    gameLanguage = ChooseLanguage(line.language, windowSettings.language, frenchLocale);
+    gameLanguage = ChooseLanguage(line.language, windowSettings.language, locale);
     return RunGame();
 }

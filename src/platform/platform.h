@@ -160,6 +160,10 @@ inline const char* InGameLanguage(const char* french, const char* english) {
 // any other name.
 std::optional<Language> LanguageNamed(std::string_view name);
 const char* LanguageName(Language language);
+// The language the locale names, from the usual variables in their order of precedence (each
+// may be null, an empty one counts as unset): nothing when it names neither of the two, as
+// "C", "C.UTF-8" and "POSIX" name no language at all.
+std::optional<Language> LocaleLanguage(const char* lcAll, const char* lcMessages, const char* lang);
 
 // ---- Window -----------------------------------------------------------------------
 
