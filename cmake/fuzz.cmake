@@ -1,4 +1,4 @@
-# libFuzzer targets for the three files the game reads. A separate build, with clang:
+# libFuzzer targets for the three files the game reads and for a recording's proof. A separate build, with clang:
 #   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZANTEL_FUZZ=ON -DZANTEL_TESTS=OFF
 # scripts/fuzz-smoke.sh does that and runs each target briefly on its seeds.
 option(ZANTEL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
@@ -20,12 +20,12 @@ if(ZANTEL_FUZZ)
   target_compile_options(zantel_fuzz_support PRIVATE ${FUZZ_SANITIZERS})
 
   set(ZANTEL_FUZZ_TARGETS)
-  foreach(name score_file rules pictures)
+  foreach(name score_file rules pictures recording)
     string(REPLACE "_" "-" target fuzz-${name})
     add_executable(${target} fuzz/${name}_fuzz.cpp)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
-    target_link_libraries(${target} PRIVATE zantel_fuzz_support zantel_headless zantel_game)
+    target_link_libraries(${target} PRIVATE zantel_fuzz_support zantel_proof)
     list(APPEND ZANTEL_FUZZ_TARGETS ${target})
   endforeach()
   add_custom_target(fuzz-targets DEPENDS ${ZANTEL_FUZZ_TARGETS})

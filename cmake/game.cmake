@@ -15,12 +15,14 @@ add_custom_command(OUTPUT ${FONT_INC}
 configure_file(${CMAKE_SOURCE_DIR}/src/version.h.in ${ZANTEL_GENERATED}/version.h @ONLY)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  src/frame/*.cpp src/field/*.cpp src/render/*.cpp src/screens/*.cpp src/platform/*.cpp)
+  src/frame/*.cpp src/field/*.cpp src/render/*.cpp src/screens/*.cpp src/recording/*.cpp
+  src/platform/*.cpp)
 add_library(zantel_game STATIC ${GAME_SOURCES} ${FONT_INC})
 target_include_directories(zantel_game PUBLIC src ${ZANTEL_GENERATED})
 
-# What the backends share: the picture's scaling, the window's geometry, the pointer arrow,
-# the mouse-change queue, the key waits, what is shown, screenshots and settings.
+# What two or more backends share: the picture's scaling, the window's geometry, the pointer
+# arrow, the mouse-change queue, the key waits, keyboard play, PC keys, the local clock, what is
+# shown and PNG writing.
 file(GLOB SHARED_BACKEND_SOURCES CONFIGURE_DEPENDS src/backends/shared/*.cpp)
 if(EMSCRIPTEN)
   # The browser saves no screenshots, and zlib would have to be downloaded for Emscripten.

@@ -15,7 +15,7 @@ add_compile_options(-Os -fexceptions)
 include(${CMAKE_SOURCE_DIR}/cmake/game.cmake)
 
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/backends/web/*.cpp)
-list(APPEND WEB_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/src/main_web.cpp)
+list(APPEND WEB_BACKEND_SOURCES ${CMAKE_SOURCE_DIR}/src/browser/main.cpp)
 set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/src/backends/web/web_library.js)
 add_executable(zantel ${WEB_BACKEND_SOURCES})
 target_link_libraries(zantel PRIVATE zantel_shared zantel_game)

@@ -3,7 +3,7 @@
 # zantel-shot-probe and comparing them with screens that zantel-replay draws headless;
 # zantel-window-watch reads the window back from the X server to see what it shows and when.
 if(ZANTEL_TESTS)
-  add_executable(zantel-shot-probe tests/window/shot_probe.cpp)
+  add_executable(zantel-shot-probe tests/window/shot_probe.cpp src/backends/web/web_end_screen.cpp)
   target_link_libraries(zantel-shot-probe PRIVATE zantel_headless zantel_game zantel_png_reader)
   pkg_check_modules(XWATCH REQUIRED IMPORTED_TARGET x11 xext)
   add_executable(zantel-window-watch tests/window/window_watch.cpp)

@@ -18,10 +18,10 @@ includes() {
 }
 
 # The game: its own folders, the platform header and the build's version.
-for line in $(includes src/frame src/field src/render src/screens | tr '\t' '|'); do
+for line in $(includes src/frame src/field src/render src/screens src/recording | tr '\t' '|'); do
     file=${line%%|*} header=${line#*|}
     case $header in
-    \"frame/* | \"field/* | \"render/* | \"screens/* | \"platform/platform.h\" | \"version.h\" | \<*) ;;
+    \"frame/* | \"field/* | \"render/* | \"screens/* | \"recording/* | \"platform/platform.h\" | \"version.h\" | \<*) ;;
     *) cross "$file" "$header" "the game includes only platform/platform.h and its own headers" ;;
     esac
     case $header in \<SDL* | \<emscripten*) cross "$file" "$header" "the game knows no backend library" ;; esac
@@ -43,10 +43,30 @@ for line in $(includes src/backends | tr '\t' '|'); do
     file=${line%%|*} header=${line#*|}
     folder=${file%/*} folder=${folder##*/}
     case $header in
-    \"platform/platform.h\" | \"platform/backend.h\" | \"platform/files.h\" | \"backends/shared/* | \"backends/"$folder"/* | \<*) ;;
-    \"frame/* | \"field/* | \"render/* | \"screens/* | \"version.h\")
+    \"platform/platform.h\" | \"platform/backend.h\" | \"backends/shared/* | \"backends/"$folder"/* | \<*) ;;
+    \"frame/* | \"field/* | \"render/* | \"screens/* | \"recording/* | \"version.h\")
         cross "$file" "$header" "a backend includes nothing of the game" ;;
     *) cross "$file" "$header" "a backend includes the platform headers, the shared code and its own folder" ;;
+    esac
+done
+
+# The proof stands outside the game, as a tool does: the game, the platform layer and the
+# headless backend, never a window's backend.
+for line in $(includes src/proof | tr '\t' '|'); do
+    file=${line%%|*} header=${line#*|}
+    case $header in
+    \"proof/* | \"frame/* | \"field/* | \"render/* | \"screens/* | \"recording/* | \"platform/* | \"backends/headless/* | \<*) ;;
+    *) cross "$file" "$header" "the proof plays with the game and the headless backend only" ;;
+    esac
+done
+
+# The programs: the game's start, their own backend and their own folder.
+for line in $(includes src/desktop src/browser | tr '\t' '|'); do
+    file=${line%%|*} header=${line#*|}
+    case $file:$header in
+    *:\"frame/frame.h\" | *:\"platform/platform.h\" | *:\"version.h\" | *:\<*) ;;
+    src/desktop/*:\"desktop/* | src/desktop/*:\"backends/sdl/* | src/browser/*:\"backends/web/*) ;;
+    *) cross "$file" "$header" "a program includes the game's start, its own backend and its own folder" ;;
     esac
 done
 
@@ -54,4 +74,4 @@ if [ "$crossings" -ne 0 ]; then
     echo "$crossings include(s) cross the seam" >&2
     exit 1
 fi
-echo "the seam holds: $(includes src/frame src/field src/render src/screens src/platform src/backends | wc -l) include lines checked"
+echo "the seam holds: $(includes src/frame src/field src/render src/screens src/recording src/platform src/backends src/proof src/desktop src/browser | wc -l) include lines checked"

@@ -9,7 +9,7 @@ source scripts/common.sh
 seconds=${1:-10}
 build="build-fuzz"
 jobs=$(job_count)
-targets=(score_file rules pictures)
+targets=(score_file rules pictures recording)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DZANTEL_FUZZ=ON -DZANTEL_TESTS=OFF >/dev/null

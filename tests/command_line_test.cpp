@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/command_line.h"
+#include "desktop/command_line.h"
 
 namespace {
 

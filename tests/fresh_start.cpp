@@ -4,6 +4,7 @@
 
 #include "field/field.h"
 #include "frame/frame.h"
+#include "recording/recording.h"
 #include "render/render.h"
 #include "screens/screens.h"
 
@@ -34,6 +35,8 @@ void ResetGameGlobals() {
     for (MenuButton& button : buttonTable) button = {};
     for (ScoreEntry& entry : scoreTable) entry = {};
     for (std::vector<uint8_t>& picture : pictures) picture.clear();
+    // recording/
+    ResetRecorder();
 }
 
 namespace {

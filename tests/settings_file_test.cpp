@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "backends/shared/settings_file.h"
+#include "backends/sdl/sdl_settings.h"
 #include "child_process.h"
 #include "platform/files.h"
 #include "test_support.h"

@@ -9,7 +9,7 @@
 #include "backends/shared/key_wait.h"
 #include "backends/shared/pointer_arrow.h"
 #include "backends/shared/screen_image.h"
-#include "backends/shared/screenshots.h"
+#include "backends/sdl/sdl_screenshots.h"
 #include "backends/shared/window_area.h"
 #include "platform/platform.h"
 #include "test_support.h"

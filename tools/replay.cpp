@@ -1,6 +1,7 @@
 // zantel-replay SCRIPT: runs the game in the working directory on a script of inputs
 // instead of a player, writing the screens the script asks for. The same script always
 // gives the same screens, since the clock (and so the random seed) is the script's.
+// zantel-replay --verify FILE: plays a recorded game through the rules and says what it earns.
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -10,9 +11,11 @@
 
 #include "backends/headless/headless.h"
 #include "frame/frame.h"
+#include "proof/proof.h"
 
 static const char usage[] =
     "usage: zantel-replay [--lang fr|en] SCRIPT\n"
+    "       zantel-replay --verify RECORDING\n"
     "Runs the game in this directory on SCRIPT, in French unless told otherwise, one command a\n"
     "line ('#' starts a comment):\n"
     "  key N...          key codes 0..255 (key 0 59: a key without a character, then its scan code)\n"
@@ -27,9 +30,39 @@ static const char usage[] =
     "  wait SECONDS      the clock goes on (decimal)\n"
     "  clock H M S C     sets the clock (it starts at 10:00:00.00)\n"
     "  shot FILE.png     writes the screen as a 640 x 350 PNG\n"
-    "Exit status: the game's; 2 for a script that cannot be read; 3 when a shot was not written.\n";
+    "Exit status: the game's; 2 for a script that cannot be read; 3 when a shot was not written.\n"
+    "With --verify, plays a recorded game by the rules and prints its score, rows, pieces, game\n"
+    "number, language and day (for a game of the day), or why it is not a valid game; exit\n"
+    "status 0 for a valid game, 1 otherwise.\n";
+
+// Never more than one byte past the largest recording is read.
+static int Verify(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::printf("%s: not a valid game: cannot be read\n", path);
+        return 1;
+    }
+    std::string bytes(maxRecordingBytes + 1, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (file.bad()) {
+        std::printf("%s: not a valid game: cannot be read\n", path);
+        return 1;
+    }
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    const RecordingProof proof = ProveRecording(bytes);
+    if (!proof.valid) {
+        std::printf("%s: not a valid game: %s\n", path, proof.reason.c_str());
+        return 1;
+    }
+    std::printf("score %d\nrows %d\npieces %d\ngame %u\nlanguage %s\n", proof.score, proof.rows, proof.pieces,
+                proof.seed, proof.language.c_str());
+    if (proof.day != 0)
+        std::printf("day %04d-%02d-%02d\n", proof.day / 10000, proof.day / 100 % 100, proof.day % 100);
+    return 0;
+}
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--verify") return Verify(argv[2]);
     std::optional<Language> language = Language::French;
     if (argc == 4 && std::string_view(argv[1]) == "--lang") {
         language = LanguageNamed(argv[2]);

@@ -1,6 +1,7 @@
 // Where a piece may go, and what an accepted drop sets in motion.
 #include "field/field.h"
 #include "platform/platform.h"
+#include "recording/recording.h"
 #include "render/render.h"
 
 // An empty neighbour accepts any rope; a filled one only its own colour.
@@ -41,6 +42,7 @@ void PlacePiece(int16_t x, int16_t y) {
     if (column > columnCount - 1 || row < 0 || row > rowCount - 1) return;
     if (!CanPlace(static_cast<int16_t>(column), static_cast<int16_t>(row), nextPiece)) return;
 
+    RecordDrop(static_cast<int16_t>(column), static_cast<int16_t>(row));
     const int i = column + row * columnCount;
     boardCells[i] = nextPiece;
     if (nextPiece.kind == Crossing) boardCells[i + 1] = {CrossingRight, nextPiece.colourB, nextPiece.colourA};

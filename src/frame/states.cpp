@@ -2,6 +2,7 @@
 // command, and each screen is set up on entry.
 #include "field/field.h"
 #include "frame/frame.h"
+#include "recording/recording.h"
 #include "render/render.h"
 #include "screens/screens.h"
 
@@ -41,6 +42,7 @@ bool HandleClick(int16_t x, int16_t y) {
     case PlayScreen:
         if (code == -1) return false;  // a drop on the board was already handled by the drag
         if (code == PlayScreen) {
+            RecordGameEnd();
             DrawButton(2, false);
             state = GameOverScreen;
             previousState = MenuScreen;
@@ -129,7 +131,10 @@ static void EnterMenuScreen() {
 }
 
 static void EnterPlayScreen() {
-    if (previousState == MenuScreen) StartNewGame();
+    if (previousState == MenuScreen) {
+        StartNewGame();
+        RecordGameStart(savedSeed);
+    }
     DrawBoard();
     playSeconds = bankedSeconds;
     MarkSegmentStart();
@@ -165,6 +170,7 @@ static void EnterScoresScreen() {
 
 static void EnterPauseScreen() {
     // Back to the seed of the menu click that started the game.
+    if (previousState == PlayScreen) RecordPause();
     randomSeed = savedSeed;
     bankedSeconds = playSeconds;
     ClearWorkArea();

@@ -221,11 +221,3 @@ void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const 
     if (error != 0) RunTimeError(path, std::strerror(error));
     RemoveStrays(path, rules.links);
 }
-
-bool CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    return CreateFile(path, bytes, LinkRule::AsTheKernel);
-}
-
-void RewriteFileStart(const std::string& path, const std::vector<uint8_t>& head, size_t tailLimit) {
-    SaveFile(path, head, {LinkRule::AsTheKernel, tailLimit, false});
-}

@@ -93,5 +93,3 @@ void RemoveStrays(const std::string& path, LinkRule rule) {
     if (folder != nullptr) closedir(folder);
     close(place.folder);
 }
-
-void RemoveStrayCopies(const std::string& path) { RemoveStrays(path, LinkRule::AsTheKernel); }

@@ -24,6 +24,9 @@ extern PaletteEntry surfacePalette[16];
 // Raised by every change of pixels or palette, so a backend knows when to present.
 extern uint32_t surfaceGeneration;
 extern bool surfaceOpen;
+// While set, drawing, pasting and capturing change nothing: for playing a game by its rules
+// alone, where nobody looks, at a tenth of the cost.
+extern bool drawingSuspended;
 
 void OpenSurface();
 void CloseSurface();
@@ -145,6 +148,16 @@ void ReportPlayField(bool shown, const PlayFieldArea& area);
 extern bool gameInProgress;
 void ReportGameInProgress(bool inProgress);
 
+// ---- The game's recording ----------------------------------------------------------
+// The recording of the game in progress, or of the game just ended, as its file holds it
+// (docs/recordings.md), reported after every event that changes the game, so that a backend
+// can keep it (a page reloaded brings the game back) without knowing the game. Empty before
+// the first game. `recordingGeneration` rises with every report.
+extern std::vector<uint8_t> recordingOnShow;
+extern bool recordingFinished;
+extern uint32_t recordingGeneration;
+void ReportGameRecording(std::vector<uint8_t> bytes, bool finished);
+
 // ---- Language ---------------------------------------------------------------------
 
 // The language of every text the game shows. The program chooses it before the game starts
@@ -189,20 +202,44 @@ struct RunTimeFailure {
 // stops the program.
 std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path, size_t limit,
                                                       bool forUpdate = false);
+// Which symbolic links at a file's name are followed.
+enum class LinkRule {
+    // As the kernel's own protection for shared folders does: a link in a sticky folder that
+    // anybody may write to is followed only when it belongs to the player or to the folder's
+    // owner. Anybody could have planted any other one there.
+    AsTheKernel,
+    // Only the player's own links, and only to a file in the same folder: a private file,
+    // never written anywhere its folder does not say.
+    PlayersOwnInFolder,
+};
+// How a file is saved.
+struct SaveRules {
+    LinkRule links;
+    // Bytes after the new start copied into the new file; with a longer tail the new start
+    // is written in place instead. Ignored for a whole file.
+    size_t keptTail;
+    // The file becomes the new bytes alone; otherwise they are written over its start, and
+    // whatever follows them is kept.
+    bool wholeFile;
+};
+// The one way a file is saved, through the links the rule follows. Normally a new file, with
+// the old one's owner, group and mode and whatever is kept of it, is written whole and to disk
+// beside it under a fresh name and then takes its name in one step: a crash never leaves a torn
+// file. Where no new file can take its place (a folder the player may not write to, a sticky
+// folder, a file of another user, a full disk), or for a second hard link or a longer tail,
+// the bytes are written in place. A missing file (removed since it was read) is made anew. With
+// PlayersOwnInFolder a file of another user is never written. Failures stop the program (a
+// caller that must stay silent catches them).
+void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const SaveRules& rules);
 // Creates the file whole or not at all: written beside its place under a fresh name, put on
 // disk, and only then given its name. False, with nothing made, when something already has the
 // name; any other failure (a full disk, a file size limit) stops the program and leaves no file.
-bool CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes);
-// Writes `head` over the start of the file, through the links it follows as it reads, keeping
-// whatever follows it. Normally a new file with the same owner, group and mode, the tail copied
-// (at most `tailLimit` bytes), replaces the old one, so a crash never leaves a torn file. Where
-// no new file can take its place (a folder the player may not write to, a sticky folder, a file
-// of another user, a full disk), or for a second hard link or a longer tail, `head` is written
-// in place. A file removed since it was read is created anew. Failures stop the program.
-void RewriteFileStart(const std::string& path, const std::vector<uint8_t>& head, size_t tailLimit);
-// Removes what saves killed on the way left beside the file, and nothing a running game is
-// still writing. Every save does it too.
-void RemoveStrayCopies(const std::string& path);
+bool CreateFile(const std::string& path, const std::vector<uint8_t>& bytes, LinkRule rule);
+// Removes what saves killed on the way left beside the file: only the game's own copies, as a
+// save leaves them (the running player's, of the save's naming, with the file's owner, group
+// and mode, a single name), and none that a running game is still writing. Every save does it
+// too.
+void RemoveStrays(const std::string& path, LinkRule rule);
 // Around a read-insert-write of a data file shared with other games running at once: the file
 // is held from the moment it is read again until it is written, and nothing writes it without
 // holding it. With `waitForTurn`, another game's hold is waited for, but not longer than two

@@ -11,6 +11,7 @@ uint8_t surfacePixels[screenHeight][screenWidth];
 PaletteEntry surfacePalette[16];
 uint32_t surfaceGeneration = 0;
 bool surfaceOpen = false;
+bool drawingSuspended = false;
 
 static uint8_t drawColour = 15;
 static uint8_t fillColour = 15;
@@ -44,12 +45,14 @@ void ResetPlatform() {
     drawColour = 15;
     fillColour = 15;
     endingAnnounced = false;
+    drawingSuspended = false;
     RestoreAdapterDefaults();
     pointerLevel = -1;
     closeRequested = false;
     ClearKeyBuffer();
     ReportButtonsOnShow(nullptr, 0);
     ReportGameInProgress(false);
+    ReportGameRecording({}, false);
     std::memset(textCells, 0, sizeof textCells);
     SetTextCursor(1, 1);
     randomSeed = 0;
@@ -74,6 +77,7 @@ void SetDrawColour(int colour) { drawColour = static_cast<uint8_t>(colour & 15);
 void SetFillColour(int colour) { fillColour = static_cast<uint8_t>(colour & 15); }
 
 void FillBar(int x1, int y1, int x2, int y2) {
+    if (drawingSuspended) return;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     x1 = std::max(x1, 0);
@@ -86,6 +90,7 @@ void FillBar(int x1, int y1, int x2, int y2) {
 }
 
 void DrawRectangle(int x1, int y1, int x2, int y2) {
+    if (drawingSuspended) return;
     DrawLine(x1, y1, x2, y1);
     DrawLine(x1, y2, x2, y2);
     DrawLine(x1, y1, x1, y2);
@@ -93,6 +98,7 @@ void DrawRectangle(int x1, int y1, int x2, int y2) {
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
+    if (drawingSuspended) return;
     // Bresenham from the first end point to the second; both ends are drawn. A line that
     // lies wholly on the screen (all of the board's ropes) skips the per-pixel clip.
     const bool onScreen = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < screenWidth && x2 < screenWidth &&
@@ -122,6 +128,7 @@ void DrawLine(int x1, int y1, int x2, int y2) {
 }
 
 void DrawText(int x, int y, const std::string& text) {
+    if (drawingSuspended) return;
     for (const char character : text) {
         const uint8_t* glyph = Glyph(static_cast<uint8_t>(character));
         for (int row = 0; row < 8; ++row)
@@ -143,6 +150,7 @@ int32_t ImageBytes(int x1, int y1, int x2, int y2) {
 }
 
 void CaptureImage(int x1, int y1, int x2, int y2, uint8_t* buffer) {
+    if (drawingSuspended) return;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     const int width = x2 - x1 + 1;
@@ -176,6 +184,7 @@ bool PictureIsWhole(const uint8_t* picture, size_t size) {
 }
 
 void PasteImage(int x, int y, const uint8_t* buffer) {
+    if (drawingSuspended) return;
     const int width = (buffer[0] | buffer[1] << 8) + 1;
     const int height = (buffer[2] | buffer[3] << 8) + 1;
     if (x < 0 || y < 0 || x + width - 1 > screenWidth - 1) return;

@@ -7,6 +7,7 @@
 #include "render/render.h"
 
 void ScrollBand(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dy) {
+    if (drawingSuspended) return;  // nor is a step shown, or paced
     const int bytesPerLine = (ScreenMaxX() + 1) / 8;
     SetAdapterWriteMode(1);
     const int firstByte = std::max(x1 / 8, 0);

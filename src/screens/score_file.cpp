@@ -78,7 +78,7 @@ static void TakeInScoresKeptAside() {
         UnpackSlot(file.bytes.data(), entry);
         PlaceScore(entry);
     }
-    RewriteFileStart(scoreFileName, PackTable(), keptTail);
+    SaveFile(scoreFileName, PackTable(), {LinkRule::AsTheKernel, keptTail, false});
     DropAside(scoreFileName, aside);
 }
 
@@ -108,7 +108,7 @@ static bool SettleScoresKeptAside() {
 }
 
 void LoadScoreFile() {
-    RemoveStrayCopies(scoreFileName);
+    RemoveStrays(scoreFileName, LinkRule::AsTheKernel);
     if (ReadTable()) {
         SettleScoresKeptAside();
         return;
@@ -119,7 +119,8 @@ void LoadScoreFile() {
     }
     // Something there that could not be opened (a read-only file, a directory) is left alone;
     // creating it anew then fails.
-    if (!CreateNewFile(scoreFileName, PackTable())) RunTimeError(scoreFileName, std::strerror(openError));
+    if (!CreateFile(scoreFileName, PackTable(), LinkRule::AsTheKernel))
+        RunTimeError(scoreFileName, std::strerror(openError));
 }
 
 // Another game may have saved since this one read the table: under the hold, the table is read
@@ -134,7 +135,7 @@ static void SaveScore(const std::string& name) {
     const bool saved = UnderHold(true, [&] {
         if (!ReadTable() && errno != ENOENT) RunTimeError(scoreFileName, std::strerror(errno));
         PlaceScore(entry);
-        RewriteFileStart(scoreFileName, PackTable(), keptTail);
+        SaveFile(scoreFileName, PackTable(), {LinkRule::AsTheKernel, keptTail, false});
         TakeInScoresKeptAside();
     });
     if (saved) return;

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "backends/headless/headless.h"
-#include "backends/shared/end_screen.h"
+#include "backends/web/web_end_screen.h"
 #include "backends/shared/png_writer.h"
 #include "backends/shared/pointer_arrow.h"
 #include "backends/shared/screen_image.h"

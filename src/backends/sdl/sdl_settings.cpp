@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "backends/shared/settings_file.h"
-
 WindowSettings windowSettings;
 
 namespace {

@@ -1,10 +1,62 @@
-// How the window looks at start and how the player left it: full screen, square pixels and
-// its size. Filled from the settings file and the command line before the game starts; the
-// window reads it when it opens and keeps it up to date, and it is written back at the end.
+// The player's window settings, kept from one run to the next in a settings file of a few
+// `key=value` lines. Reading and writing it is best effort: a file that is missing, damaged or
+// of the wrong kind gives the defaults, and a failed write only means the next run starts as
+// this one did. sdl_settings_file.cpp holds the file's format and its safe reading and
+// writing, sdl_settings.cpp the run's settings.
 #pragma once
 
-#include "backends/shared/settings_file.h"
+#include <optional>
+#include <string>
 
+#include "platform/platform.h"
+
+// How the window looks: full screen, square pixels and its size; and the game's language.
+struct WindowSettings {
+    bool fullScreen = false;
+    bool squarePixels = false;
+    int width = 0, height = 0;  // the window's size in window units; 0 when never set
+    // lang=en or lang=fr, written by the player; the game never changes it.
+    std::optional<Language> language;
+    bool operator==(const WindowSettings&) const = default;
+};
+
+// $XDG_CONFIG_HOME/zantel/zantel.conf, or ~/.config/zantel/zantel.conf when XDG_CONFIG_HOME is
+// unset, empty or relative; empty when neither gives a place.
+std::string SettingsPath(const char* configHome, const char* home);
+
+// Reads the lines it knows over `settings`; a line that is unknown or does not hold a valid
+// value is skipped, and a size is taken only when both of its halves are valid.
+void ParseSettings(const std::string& text, WindowSettings& settings);
+std::string FormatSettings(const WindowSettings& settings);
+// The file's text with the settings' lines set to `settings`, a missing one added at the end;
+// every other line, comments and lines of other versions, stays as it was. An empty text
+// becomes a new file.
+std::string UpdateSettings(const std::string& text, const WindowSettings& settings);
+
+// What to keep for the next run: the window's size as it was left; full screen and square
+// pixels as they were left when the player changed them during this run, otherwise as the file
+// had them, so that a command-line option holds for one run only.
+WindowSettings SettingsToKeep(const WindowSettings& fromFile, const WindowSettings& atStart,
+                              const WindowSettings& atEnd);
+
+// The file's text; false when it is missing, unreadable, not a regular file or larger than a
+// settings file ever is. Never waits on a FIFO.
+bool ReadSettingsFile(const std::string& path, std::string& text);
+// Replaces the file by `text` as a data file is saved (a fresh file put in its place in one
+// step, keeping the old file's owner, group and mode; in place where no new file can be made),
+// making the missing directories. The file is only ever the player's own: a link is followed
+// only when it is the player's and leads to a file in the same folder, and a file of another
+// user (root's game too) is never written. False, with nothing written, otherwise or on any
+// failure.
+bool WriteSettingsFile(const std::string& path, const std::string& text);
+// Removes the copies that killed saves left beside the file.
+void RemoveSettingsStrays(const std::string& path);
+
+// ---- This run's settings ------------------------------------------------------------
+
+// How the window looks at start and how the player left it: filled from the settings file and
+// the command line before the game starts; the window reads it when it opens and keeps it up
+// to date, and it is written back at the end.
 extern WindowSettings windowSettings;
 
 // Writes windowSettings to the player's settings file. Best effort: a failure is never fatal.

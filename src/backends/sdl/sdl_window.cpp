@@ -13,13 +13,13 @@
 #include <string>
 
 #include "backends/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_screenshots.h"
 #include "backends/sdl/sdl_server_size.h"
 #include "backends/sdl/sdl_settings.h"
 #include "backends/sdl/sdl_x_errors.h"
 #include "backends/shared/png_writer.h"
 #include "backends/shared/pointer_arrow.h"
 #include "backends/shared/screen_image.h"
-#include "backends/shared/screenshots.h"
 #include "backends/shared/shown_screen.h"
 #include "backends/shared/window_area.h"
 #include "platform/platform.h"

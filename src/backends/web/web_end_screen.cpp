@@ -1,6 +1,6 @@
 // The game leaves the notice on the text screen when it ends; a tab that stays open must not
 // go on asking for a key, so it shows this instead.
-#include "backends/shared/end_screen.h"
+#include "backends/web/web_end_screen.h"
 
 #include <string>
 

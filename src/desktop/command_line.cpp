@@ -1,5 +1,5 @@
 // The program's options and the texts it prints for them.
-#include "frame/command_line.h"
+#include "desktop/command_line.h"
 
 #include <string_view>
 

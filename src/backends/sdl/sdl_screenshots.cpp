@@ -1,5 +1,5 @@
 // Names for the screenshots the window saves.
-#include "backends/shared/screenshots.h"
+#include "backends/sdl/sdl_screenshots.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // The settings file's format and its safe reading and writing.
-#include "backends/shared/settings_file.h"
+#include "backends/sdl/sdl_settings.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace {

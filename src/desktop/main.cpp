@@ -8,7 +8,7 @@
 #include "version.h"
 
 #include "backends/sdl/sdl_settings.h"
-#include "frame/command_line.h"
+#include "desktop/command_line.h"
 #include "frame/frame.h"
 
 // A closed terminal (SIGHUP) or SIGQUIT ends the game as SIGTERM does: the window's library

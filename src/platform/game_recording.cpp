@@ -1,0 +1,12 @@
+// The game's recording as the game last reported it, for the backends that keep it.
+#include "platform/platform.h"
+
+std::vector<uint8_t> recordingOnShow;
+bool recordingFinished = false;
+uint32_t recordingGeneration = 0;
+
+void ReportGameRecording(std::vector<uint8_t> bytes, bool finished) {
+    recordingOnShow = std::move(bytes);
+    recordingFinished = finished;
+    ++recordingGeneration;
+}

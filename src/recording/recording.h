@@ -1,0 +1,99 @@
+// A game kept as what decided it: the seed of the menu click, then each accepted drop, each
+// pause (which puts the seed back) and the end, each with the play clock's reading. Played
+// through the rules again, it gives the same game. The file format is in docs/recordings.md.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+inline constexpr uint8_t recordingVersion = 1;
+// The seeds the clock gives at a menu click: hundredths of a day. A game's number is its seed.
+inline constexpr uint32_t gameNumberLimit = 24u * 60 * 60 * 100;
+inline constexpr size_t recordingHeaderBytes = 20;
+inline constexpr size_t recordingTrailerBytes = 4;
+// Each event takes two bytes at least, so no more than this many fit in the largest recording.
+inline constexpr uint32_t maxRecordedEvents = 30000;
+inline constexpr size_t largestRecording = 64 * 1024;
+// A time step is written in at most four bytes of seven bits: 31 days in hundredths.
+inline constexpr uint32_t maxTimeStep = (1u << 28) - 1;
+
+// An event's code: a drop's cell (column + row x 5), or one of these.
+inline constexpr uint8_t pauseEvent = 50;
+inline constexpr uint8_t endEvent = 51;
+
+struct RecordedEvent {
+    uint8_t code;
+    uint32_t playHundredths;  // the play clock when it happened, from the game's start
+};
+
+struct Recording {
+    Language language = Language::French;
+    uint32_t seed = 0;
+    int32_t day = 0;  // YYYYMMDD for a game of the day, else 0
+    std::vector<RecordedEvent> events;
+};
+
+// What is wrong with a recording, for a message in the player's language.
+enum class RecordingFault {
+    None,
+    TooLarge,
+    CutShort,
+    NotARecording,
+    UnknownVersion,
+    Damaged,
+    OutOfRange,
+    OutOfOrder,
+    RefusedDrop,
+};
+
+std::vector<uint8_t> EncodeRecording(const Recording& recording);
+// Checks the whole file before anything is kept: size, header, checksum, every event, and that
+// the game ends once, last (or, for a game still in progress, not at all). `reason` says what is
+// wrong in one line of English.
+RecordingFault ParseRecording(std::string_view bytes, Recording& recording, std::string& reason,
+                              bool inProgress = false);
+// The fault as the player reads it, in the game's language.
+std::string RecordingFaultText(RecordingFault fault);
+uint32_t RecordingChecksum(const uint8_t* bytes, size_t size);
+
+// ---- The game of the day --------------------------------------------------------------
+
+// The game of the day's number for a date in UTC.
+uint32_t DailySeed(int year, int month, int day);
+// Whether YYYYMMDD is a real date of the years 1970 to 9999.
+bool RealDay(int32_t day);
+
+// ---- The game being recorded ------------------------------------------------------------
+
+// The recording of the game in progress, or of the last game played.
+extern Recording gameRecording;
+// The game of the day being played: its date as YYYYMMDD; 0 for any other game. Set by the
+// program before the game starts.
+extern int32_t recordingDay;
+// From the menu click to the end; a game left by "Quitter" or a closed window stays open.
+extern bool recordingOpen;
+// The recording grew too long to be kept; the game goes on unrecorded.
+extern bool recordingOverflowed;
+
+void RecordGameStart(uint32_t seed);
+void RecordDrop(int16_t column, int16_t row);
+void RecordPause();
+void RecordGameEnd();
+void ResetRecorder();
+
+// ---- Playing a recording by the rules ---------------------------------------------------
+
+struct RulesOutcome {
+    int32_t score = 0;  // as it enters the best scores: a game with no points counts 10
+    int32_t rows = 0;   // rows completed, two at each completion
+    int32_t pieces = 0;
+};
+// Plays the events through the rules of play from a new game at the recording's seed; false,
+// with the reason, at the first drop the rules refuse. It draws nothing and uses the game's
+// globals: nothing of the game in progress survives it.
+bool PlayByTheRules(const Recording& recording, RulesOutcome& outcome, std::string& reason);
