@@ -48,6 +48,8 @@ int main(int argumentCount, char** arguments) {
         break;
     }
     EndOnHangUpAsOnTermination();
+    // The settings file's own line cannot choose the language of what is said about reading it.
+    gameLanguage = ChooseLanguage(line.language, std::nullopt, locale);
     LoadWindowSettings(line.fullScreen, line.squarePixels);
     gameLanguage = ChooseLanguage(line.language, windowSettings.language, locale);
     return RunGame();

@@ -58,7 +58,7 @@ std::vector<AsideFile> KeptAside(const std::string& path, size_t size) {
     if (place.folder < 0) return kept;
     // Taken in only where they can be removed afterwards: else each save would take them in
     // again.
-    const int listing = faccessat(place.folder, ".", W_OK | X_OK, AT_EACCESS) == 0
+    const int listing = faccessat(place.folder, ".", W_OK | X_OK, 0) == 0
                             ? openat(place.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                             : -1;
     DIR* folder = listing < 0 ? nullptr : fdopendir(listing);
