@@ -1,6 +1,6 @@
-# The game played in headless Chromium, in four parts (on a desktop, on a phone, by the keyboard
-# alone, the page's layout and keyboard): tests/browser/session.js serves the web build's site
-# on 127.0.0.1 and drives the page through puppeteer-core with real mouse, touch and key
+# The game played in headless Chromium, in four parts, a file each (tests/browser/desktop.js,
+# phone.js, keyboard.js, layout.js) sharing tests/browser/play.js: each serves the web build's
+# site on 127.0.0.1 and drives the page through puppeteer-core with real mouse, touch and key
 # events, checking the canvas against screens drawn by zantel-replay and the play field with
 # zantel-shot-probe, as the window test does. ./run-tests builds the site and installs
 # puppeteer-core first; without them (or without Chromium) the test is skipped, in CI it fails.
@@ -13,8 +13,8 @@ if(ZANTEL_TESTS)
   endif()
   foreach(part desktop phone layout keyboard)
     add_test(NAME browser.${part}
-      COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/session.js ${ZANTEL_WEB_SITE}
-        $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data ${part})
+      COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/${part}.js ${ZANTEL_WEB_SITE}
+        $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data)
     set_tests_properties(browser.${part} PROPERTIES TIMEOUT 300 LABELS browser SKIP_RETURN_CODE 77
       RUN_SERIAL TRUE)
   endforeach()

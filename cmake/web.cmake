@@ -29,56 +29,46 @@ target_link_options(zantel PRIVATE
   -sEXPORTED_RUNTIME_METHODS=['FS'] -sEXIT_RUNTIME=0
   --js-library ${WEB_LIBRARY})
 
-# The site: our page, the program and the data files, all side by side, the icons in icons/,
-# and the service worker that keeps them all for playing offline; each file but the pictures
-# also gzipped beside it, for the servers that send those.
+# The site, made afresh by web/site.py: our page and its modules, the program and the data files,
+# each named by a hash of its content, the icons in icons/, the rules page, and the service
+# worker that keeps them all for playing offline; each file but the pictures also gzipped
+# beside it, for the servers that send those.
 set(ZANTEL_SITE ${CMAKE_BINARY_DIR}/site)
-set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css
-  ${CMAKE_SOURCE_DIR}/web/language.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
+find_program(ZANTEL_PYTHON NAMES python3 REQUIRED)
+file(GLOB WEB_MODULES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/*.js)
 # The picture a shared link shows: fetched by link previews only, so the service worker leaves it.
-set(WEB_PREVIEW ${CMAKE_SOURCE_DIR}/web/preview.png)
+set(WEB_PLAIN_FILES ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/preview.png
+  ${CMAKE_BINARY_DIR}/regles.html)
 file(GLOB WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
 set(WEB_DATA_FILES ${ZANTEL_NATIVE_BUILD}/data/zantel.vmx ${ZANTEL_NATIVE_BUILD}/data/reglzant.dta
   ${ZANTEL_NATIVE_BUILD}/data/rulezant.dta)
-# Every file of the site by its path in it, for the service worker.
-set(WEB_SITE_FILES page.js regles.html zantel.js zantel.wasm)
-foreach(file ${WEB_PAGE_FILES} ${WEB_DATA_FILES})
-  get_filename_component(name ${file} NAME)
-  list(APPEND WEB_SITE_FILES ${name})
-endforeach()
-foreach(file ${WEB_ICONS})
-  get_filename_component(name ${file} NAME)
-  list(APPEND WEB_SITE_FILES icons/${name})
-endforeach()
-list(SORT WEB_SITE_FILES)
 # The rules as a page, in French and in English from the game's own rules texts.
-find_program(ZANTEL_PYTHON NAMES python3 REQUIRED)
 set(RULES_TEXTS ${CMAKE_SOURCE_DIR}/assets/regles.txt ${CMAKE_SOURCE_DIR}/assets/rules.txt)
-add_custom_command(OUTPUT ${ZANTEL_SITE}/regles.html
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANTEL_SITE}
-  COMMAND ${ZANTEL_PYTHON} ${CMAKE_SOURCE_DIR}/web/rules_page.py ${ZANTEL_SITE}/regles.html
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/regles.html
+  COMMAND ${ZANTEL_PYTHON} ${CMAKE_SOURCE_DIR}/web/rules_page.py ${CMAKE_BINARY_DIR}/regles.html
     fr=${CMAKE_SOURCE_DIR}/assets/regles.txt en=${CMAKE_SOURCE_DIR}/assets/rules.txt
   DEPENDS ${RULES_TEXTS} ${CMAKE_SOURCE_DIR}/web/rules_page.py
   COMMENT "Writing the rules page")
 set(INPUT_RECORD ${CMAKE_SOURCE_DIR}/src/backends/web/input_record.def)
-set(WEB_LOADED_FILES $<TARGET_FILE_DIR:zantel>/zantel.wasm ${WEB_DATA_FILES})
-add_custom_command(OUTPUT ${ZANTEL_SITE}/page.js
-  COMMAND ${CMAKE_COMMAND} -DRECORD=${INPUT_RECORD} -DPAGE=${CMAKE_SOURCE_DIR}/web/page.js
-    -DOUTPUT=${ZANTEL_SITE}/page.js "-DLOADED=${WEB_LOADED_FILES}" -P ${CMAKE_SOURCE_DIR}/web/page_script.cmake
-  DEPENDS ${INPUT_RECORD} ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page_script.cmake zantel
-    ${WEB_DATA_FILES}
-  COMMENT "Writing the page's script with the input record's description and the loaded files' sizes"
-  VERBATIM)
+set(WEB_SITE_ARGUMENTS)
+foreach(file ${CMAKE_SOURCE_DIR}/web/style.css $<TARGET_FILE_DIR:zantel>/zantel.js
+    $<TARGET_FILE_DIR:zantel>/zantel.wasm ${WEB_DATA_FILES})
+  list(APPEND WEB_SITE_ARGUMENTS hashed=${file})
+endforeach()
+foreach(file ${WEB_PLAIN_FILES})
+  list(APPEND WEB_SITE_ARGUMENTS plain=${file})
+endforeach()
+foreach(file ${WEB_ICONS})
+  list(APPEND WEB_SITE_ARGUMENTS icon=${file})
+endforeach()
+foreach(name zantel.js zantel.wasm zantel.vmx reglzant.dta rulezant.dta)
+  list(APPEND WEB_SITE_ARGUMENTS loaded=${name})
+endforeach()
 add_custom_target(zantel-site ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANTEL_SITE}/icons
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_FILES} ${WEB_PREVIEW} ${WEB_DATA_FILES}
-    $<TARGET_FILE_DIR:zantel>/zantel.js $<TARGET_FILE_DIR:zantel>/zantel.wasm ${ZANTEL_SITE}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_ICONS} ${ZANTEL_SITE}/icons
-  COMMAND ${CMAKE_COMMAND} -DSITE=${ZANTEL_SITE} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in
-    "-DFILES=${WEB_SITE_FILES}" -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
-  COMMAND ${CMAKE_COMMAND} -DSITE=${ZANTEL_SITE} "-DFILES=${WEB_SITE_FILES};sw.js"
-    -P ${CMAKE_SOURCE_DIR}/web/compress.cmake
-  DEPENDS zantel ${WEB_PAGE_FILES} ${WEB_PREVIEW} ${WEB_ICONS} ${WEB_DATA_FILES} ${ZANTEL_SITE}/regles.html
-    ${ZANTEL_SITE}/page.js ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
-    ${CMAKE_SOURCE_DIR}/web/compress.cmake
+  COMMAND ${ZANTEL_PYTHON} ${CMAKE_SOURCE_DIR}/web/site.py ${ZANTEL_SITE} ${INPUT_RECORD}
+    ${CMAKE_SOURCE_DIR}/web/page ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/sw.js.in
+    ${WEB_SITE_ARGUMENTS}
+  DEPENDS zantel ${WEB_MODULES} ${WEB_PLAIN_FILES} ${WEB_ICONS} ${WEB_DATA_FILES} ${INPUT_RECORD}
+    ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css ${CMAKE_SOURCE_DIR}/web/sw.js.in
+    ${CMAKE_SOURCE_DIR}/web/site.py
   COMMENT "Gathering the site in ${ZANTEL_SITE}" VERBATIM)

@@ -128,6 +128,40 @@ TEST_F(ScoreFile, NewScoreGoesBelowEveryEntryNotSmallerThanIt) {
     }
 }
 
+// A player who may not come back during the entry (a page hidden) has the name so far saved
+// at once; the entry goes on, and the finished name takes that entry's place, or, the player
+// never back, the name so far stays. Either way the score is in the table once.
+TEST_F(ScoreFile, NameEntryLeftUnseenIsSavedAtOnceAndFinishedInPlace) {
+    struct Case {
+        const char* after;  // the script once "AB" is saved
+        const char* name;   // the name the table then holds at rank 2
+    };
+    const Case cases[] = {{"key 67\nkey 13\n", "ABC"}, {"", "AB"}, {"key 13\n", "AB"}};
+    for (const Case& c : cases) {
+        HeadlessReset();
+        fs::remove("scorzant.dta");
+        LoadScoreFile();
+        std::string error;
+        ASSERT_TRUE(HeadlessLoadScript(c.after, error)) << error;
+        score = 1450;  // second, after 1500
+        Type("AB");
+        playerMayBeGone = true;
+        AddHighScore();
+        const Bytes file = Read();
+        ASSERT_EQ(file.size(), 130u);
+        int found = 0;
+        for (int slot = 0; slot < 10; ++slot) {
+            const std::string name(file.begin() + slot * 13 + 1, file.begin() + slot * 13 + 1 + file[slot * 13]);
+            if (name != "toto") ++found;
+            if (slot == 1) {
+                EXPECT_EQ(name, c.name) << c.after;
+            }
+        }
+        EXPECT_EQ(found, 1) << c.after;
+        EXPECT_FALSE(playerMayBeGone);
+    }
+}
+
 TEST_F(ScoreFile, ScanStopsAtTheFirstEntryNotSmallerCountedFromTheBottom) {
     // A table out of order, as a hand-edited file may be: the scan never looks past index 8.
     Bytes bytes;
@@ -165,7 +199,9 @@ TEST_F(ScoreFile, NameEntryStopsAtTheFirstKeyOutsideTheLettersOrAfterEight) {
     for (const NameCase& c : cases) {
         HeadlessReset();
         Type(std::string(c.keys, static_cast<size_t>(c.keyCount)));
-        EXPECT_EQ(EnterName(), c.name) << c.keys;
+        std::optional<std::string> kept;
+        EXPECT_EQ(EnterName(kept), c.name) << c.keys;
+        EXPECT_FALSE(kept) << c.keys;
         if (c.leftOver < 0) {
             EXPECT_FALSE(KeyWaiting()) << c.keys;
         } else {

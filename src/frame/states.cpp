@@ -117,6 +117,7 @@ void SetActiveButtons(GameState screen) {
     for (int index = 1; index <= 10; ++index) buttonTable[index].active = active[index];
     ReportActiveButtons();
     ReportPlayFieldOnShow(screen == PlayScreen);
+    ReportRestartLosesNothing(screen == TitleScreen || screen == MenuScreen);
 }
 
 // A finished game qualifies for the best scores when it beats the tenth entry.

@@ -28,6 +28,10 @@ bool gameInProgress = false;
 
 void ReportGameInProgress(bool inProgress) { gameInProgress = inProgress; }
 
+bool restartLosesNothing = true;
+
+void ReportRestartLosesNothing(bool losesNothing) { restartLosesNothing = losesNothing; }
+
 void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
     switch (ax) {
     case 0:  // reset: the pointer starts hidden
@@ -88,13 +92,24 @@ bool KeyWaiting() {
     return !keyBuffer.empty();
 }
 
-uint8_t GetKey() {
+bool playerMayBeGone = false;
+
+std::optional<uint8_t> GetKeyUnlessAway() {
     while (keyBuffer.empty()) {
         // A closed window ends a pending read as Enter would, so a name entry is kept.
         if (closeRequested) return KeyEnter;
+        if (playerMayBeGone) {
+            playerMayBeGone = false;
+            return std::nullopt;
+        }
         BackendWaitKey();
     }
     const uint8_t character = keyBuffer.front();
     keyBuffer.pop_front();
     return character;
+}
+
+uint8_t GetKey() {
+    for (;;)
+        if (const std::optional<uint8_t> key = GetKeyUnlessAway()) return *key;
 }

@@ -85,6 +85,12 @@ inline constexpr uint8_t KeyBackspace = 8;
 
 bool KeyWaiting();
 uint8_t GetKey();
+// Set by a backend while the game waits for a key, when the player may never come back to it
+// (a page put in the background may be closed unseen). GetKeyUnlessAway then returns nothing,
+// once the keys already typed are taken, so that the game keeps what was typed at once; the
+// wait goes on with the next call.
+extern bool playerMayBeGone;
+std::optional<uint8_t> GetKeyUnlessAway();
 // Backends put typed characters here; a key without a character is 0 then its scan code.
 void PushKey(uint8_t character);
 void ClearKeyBuffer();
@@ -147,6 +153,12 @@ void ReportPlayField(bool shown, const PlayFieldArea& area);
 // window or the page, so that a backend can ask first without knowing the game.
 extern bool gameInProgress;
 void ReportGameInProgress(bool inProgress);
+
+// ---- A restart that loses nothing ---------------------------------------------------
+// Where starting the program again would cost the player nothing (the notice, the title, the
+// menu), so that a backend can start it again, in another language, without knowing the game.
+extern bool restartLosesNothing;
+void ReportRestartLosesNothing(bool losesNothing);
 
 // ---- The game's recording ----------------------------------------------------------
 // The recording of the game in progress, or of the game just ended, as its file holds it

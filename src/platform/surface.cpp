@@ -52,6 +52,8 @@ void ResetPlatform() {
     ClearKeyBuffer();
     ReportButtonsOnShow(nullptr, 0);
     ReportGameInProgress(false);
+    ReportRestartLosesNothing(true);
+    playerMayBeGone = false;
     ReportGameRecording({}, false);
     std::memset(textCells, 0, sizeof textCells);
     SetTextCursor(1, 1);

@@ -123,18 +123,33 @@ void LoadScoreFile() {
         RunTimeError(scoreFileName, std::strerror(openError));
 }
 
+// The entry a name entry has kept already (the player may not have come back) is the one at
+// this score with the name kept: it takes the new name where it now stands. The first such
+// entry is taken; another game's of the same name and score would be the same entry.
+static bool RenameKeptEntry(const std::string& kept, const std::string& name) {
+    for (int i = 1; i <= 10; ++i) {
+        ScoreEntry& entry = scoreTable[i];
+        if (entry.score != score || std::string(entry.name, entry.nameLength) != kept) continue;
+        entry.nameLength = static_cast<uint8_t>(name.size() > 8 ? 8 : name.size());
+        std::memcpy(entry.name, name.data(), entry.nameLength);
+        return true;
+    }
+    return false;
+}
+
 // Another game may have saved since this one read the table: under the hold, the table is read
-// again as the file holds it now, the score placed in it, and that table written and shown,
-// with whatever other games kept aside. A file gone meanwhile is made anew from the table in
-// memory; one that cannot be read as a table is not written over, and the program stops as it
-// would at start-up. While another game holds the file past the wait (stopped, or stalled on a
-// slow disk), nothing is written to it: the score is kept aside beside it, and shown.
-static void SaveScore(const std::string& name) {
+// again as the file holds it now, the score placed in it (or the entry kept earlier renamed),
+// and that table written and shown, with whatever other games kept aside. A file gone meanwhile
+// is made anew from the table in memory; one that cannot be read as a table is not written
+// over, and the program stops as it would at start-up. While another game holds the file past
+// the wait (stopped, or stalled on a slow disk), nothing is written to it: the score is kept
+// aside beside it, and shown.
+static void SaveScore(const std::string& name, const std::optional<std::string>& kept) {
     ScoreEntry entry{static_cast<uint8_t>(name.size() > 8 ? 8 : name.size()), {}, score};
     std::memcpy(entry.name, name.data(), entry.nameLength);
     const bool saved = UnderHold(true, [&] {
         if (!ReadTable() && errno != ENOENT) RunTimeError(scoreFileName, std::strerror(errno));
-        PlaceScore(entry);
+        if (!kept || !RenameKeptEntry(*kept, name)) PlaceScore(entry);
         SaveFile(scoreFileName, PackTable(), {LinkRule::AsTheKernel, keptTail, false});
         TakeInScoresKeptAside();
     });
@@ -142,17 +157,28 @@ static void SaveScore(const std::string& name) {
     std::vector<uint8_t> slot(slotBytes);
     PackSlot(entry, slot.data());
     KeepAside(scoreFileName, slot);
-    PlaceScore(entry);
+    if (!kept || !RenameKeptEntry(*kept, name)) PlaceScore(entry);
 }
 
-std::string EnterName() {
+// The name's next key. Whenever the player may not come back first (a page in the background
+// may be closed unseen), the name so far is saved at once, and the entry goes on: the name
+// finished then replaces it.
+static uint8_t NextNameKey(const std::string& name, std::optional<std::string>& kept) {
+    for (;;) {
+        if (const std::optional<uint8_t> key = GetKeyUnlessAway()) return *key;
+        SaveScore(name, kept);
+        kept = name;
+    }
+}
+
+std::string EnterName(std::optional<std::string>& kept) {
     std::string name;
     int n = 1;
-    uint8_t key = GetKey();
+    uint8_t key = NextNameKey(name, kept);
     while (key >= 65 && key <= 122 && n <= 8) {
         name += static_cast<char>(key);
         DrawText(520 + 9 * n, 220, std::string(1, static_cast<char>(key)));
-        key = GetKey();
+        key = NextNameKey(name, kept);
         ++n;
     }
     // The key that ended the name is dropped.
@@ -166,9 +192,10 @@ void AddHighScore() {
     DrawPanel(400, 200, 600, 250, 2, 10, true);
     SetDrawColour(0);
     DrawText(420, 220, InGameLanguage("VOTRE NOM :", "YOUR NAME:"));
-    const std::string name = EnterName();
+    std::optional<std::string> kept;
+    const std::string name = EnterName(kept);
     ShowPointer();
-    SaveScore(name);
+    SaveScore(name, kept);
 }
 
 void ShowHighScores() {

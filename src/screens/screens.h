@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ struct ScoreEntry {
 extern ScoreEntry scoreTable[11];  // 1..10, 1 the best
 void LoadScoreFile();
 void AddHighScore();
-std::string EnterName();
+// `kept`: the name as the entry saved it already, when the player may not have come back.
+std::string EnterName(std::optional<std::string>& kept);
 void ShowHighScores();
 
 void ShowRulesPage(int16_t page);

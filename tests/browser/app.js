@@ -97,8 +97,10 @@ const buildOf = (sw) => /const build = '([0-9a-f]+)'/.exec(sw)[1];
 
 // ---- Loading, failures and leaving --------------------------------------------------------
 
-// Every file the game needs before its first picture.
-const neededFiles = ['page.js', 'zantel.js', 'zantel.wasm', 'zantel.vmx', 'reglzant.dta', 'rulezant.dta'];
+// Every file the game needs before its first picture, by its name in the site: the page's
+// modules, the program and the data files.
+const neededFiles = [...h.siteModules(site),
+  ...['zantel.js', 'zantel.wasm', 'zantel.vmx', 'reglzant.dta', 'rulezant.dta'].map((name) => h.siteName(site, name))];
 
 // On a slow link (200 ms each way, 100 KB/s) the page shows the game's name and a line that
 // fills as the files come, before the notice; every file is asked for before any of them has
@@ -175,7 +177,7 @@ const failureCases = [
 async function failures() {
   const damaged = path.join(work, 'damaged');
   fs.cpSync(site, damaged, { recursive: true });
-  const wasm = path.join(damaged, 'zantel.wasm');
+  const wasm = path.join(damaged, h.siteName(site, 'zantel.wasm'));
   fs.writeFileSync(wasm, Buffer.concat([Buffer.from('<!DOCTYPE html>'), fs.readFileSync(wasm).subarray(15)]));
   for (const c of failureCases) {
     const server = await h.serveSite(c.damage ? damaged : site, { without: c.without || [] });
@@ -239,10 +241,12 @@ async function leaving() {
     });
     await page.goto(`${server.origin}/index.html?square=1`);
     await awaitScreen('the notice', 'notice.png');
+    // Asked until it holds, 5 s at most: the game tells the page as it next waits.
     const expectAsking = async (asking, where) => {
-      await h.sleep(300);
-      if ((await asksBeforeLeaving(client)) !== asking)
-        fail(`${where}: closing the tab ${asking ? 'would not ask' : 'would ask'} first`);
+      for (const deadline = Date.now() + 5000; (await asksBeforeLeaving(client)) !== asking;) {
+        if (Date.now() > deadline) fail(`${where}: closing the tab ${asking ? 'would not ask' : 'would ask'} first`);
+        await h.sleep(100);
+      }
       step(`${where}: closing the tab ${asking ? 'asks' : 'does not ask'} first`);
     };
     await expectAsking(false, 'on the notice');
@@ -335,8 +339,10 @@ async function installableAndOffline() {
 }
 
 // A new build published over the one a player has: the first start after it keeps the running
-// build (the new one only installs beside it), the next start takes the new one and the old
-// files go.
+// build (the new one only installs beside it), the next start before any input takes the new
+// one, and the build before stays kept for pages of it still open, until a third build takes
+// over. Every file but index.html and sw.js is named by its content, so a new build is a new
+// index.html and a new worker naming new files.
 async function newBuild() {
   const copy = path.join(work, 'site');
   fs.cpSync(site, copy, { recursive: true });
@@ -345,45 +351,59 @@ async function newBuild() {
   try {
     page = await h.newPage(chromium.browser, { ...h.playViewport, hasTouch: false });
     await page.goto(`${server.url}?square=1`);
-    const [oldCache] = await controlled();
+    const [firstCache] = await controlled();
     await awaitScreen('the first build starts', 'notice.png');
 
-    // The new build: the page marked, and the build's name changed where the page and the
-    // worker give it.
-    const marker = '<meta name="zantel-test-build" content="2">';
+    // Build N: the page marked, and the worker's build name changed.
     const worker = path.join(copy, 'sw.js');
-    const sw = fs.readFileSync(worker, 'utf8');
-    const build = buildOf(sw).split('').reverse().join('');
     const index = path.join(copy, 'index.html');
-    const html = fs.readFileSync(index, 'utf8');
-    if (!html.includes(`content="${buildOf(sw)}"`)) fail('the page does not name its build');
-    fs.writeFileSync(index, html.replace('<head>', `<head>\n${marker}`).replaceAll(buildOf(sw), build));
-    fs.writeFileSync(worker, sw.replace(/const build = '[0-9a-f]+'/, `const build = '${build}'`));
+    const first = { sw: fs.readFileSync(worker, 'utf8'), html: fs.readFileSync(index, 'utf8') };
+    const publish = (n) => {
+      const old = buildOf(first.sw);
+      const build = old.slice(0, -1) + ((parseInt(old.slice(-1), 16) + n - 1) % 16).toString(16);
+      fs.writeFileSync(index, first.html.replace('<head>', `<head>\n<meta name="zantel-test-build" content="${n}">`));
+      fs.writeFileSync(worker, first.sw.replace(/const build = '[0-9a-f]+'/, `const build = '${build}'`));
+      return `zantel-${build}`;
+    };
+    const buildShown = () => page.$eval('meta[name="zantel-test-build"]', (meta) => Number(meta.content)).catch(() => 1);
+    const waitingBuild = () => page.waitForFunction(
+      async () => (await navigator.serviceWorker.getRegistration()).waiting !== null, { timeout: 20000 });
+    // The page loads again as the new build takes over: asked until it answers, 20 s at most.
+    const takenAtTheNextStart = async (n) => {
+      await page.reload();
+      for (const deadline = Date.now() + 20000; (await buildShown()) !== n;) {
+        if (Date.now() > deadline) fail(`the next start did not take build ${n}`);
+        await h.sleep(200);
+      }
+      await controlled();
+      return page.evaluate(async () => (await caches.keys()).sort());
+    };
 
-    const newer = () => page.$('meta[name="zantel-test-build"]').then((meta) => meta !== null);
+    const secondCache = publish(2);
     await page.reload();
-    await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null,
-      { timeout: 20000 }).catch(() => fail('the new build was not installed beside the old one'));
-    if (await newer()) fail('the new build took over the start that found it');
+    await waitingBuild().catch(() => fail('the new build was not installed beside the old one'));
+    if ((await buildShown()) !== 1) fail('the new build took over the start that found it');
     await awaitScreen('the start that finds a new build goes on with the old one', 'notice.png');
     await page.keyboard.press('Space');
     await awaitScreen('and the game runs on', 'title.png');
     await h.sleep(500);
     const running = await page.evaluate(async () =>
       [(await navigator.serviceWorker.getRegistration()).waiting !== null, await caches.keys()]);
-    if (await newer() || !running[0] || !running[1].includes(oldCache))
+    if ((await buildShown()) !== 1 || !running[0] || !running[1].includes(firstCache))
       fail(`the new build took over a page that was running: ${JSON.stringify(running)}`);
 
-    // The page loads again as the new build takes over: asked until it answers, 20 s at most.
+    let names = await takenAtTheNextStart(2);
+    if (JSON.stringify(names) !== JSON.stringify([firstCache, secondCache].sort()))
+      fail(`after the second build the caches are ${JSON.stringify(names)}, not ${secondCache} and ${firstCache}`);
+    await awaitScreen(`the next start takes the new build; ${firstCache} is kept beside it`, 'notice.png');
+
+    const thirdCache = publish(3);
     await page.reload();
-    for (const deadline = Date.now() + 20000; !(await newer().catch(() => false));) {
-      if (Date.now() > deadline) fail('the next start did not take the new build');
-      await h.sleep(200);
-    }
-    const names = await controlled();
-    if (names.length !== 1 || names[0] !== `zantel-${build}`)
-      fail(`after the new build the caches are ${JSON.stringify(names)}, not zantel-${build} alone`);
-    await awaitScreen(`the next start takes the new build; ${oldCache} is gone`, 'notice.png');
+    await waitingBuild().catch(() => fail('the third build was not installed'));
+    names = await takenAtTheNextStart(3);
+    if (JSON.stringify(names) !== JSON.stringify([secondCache, thirdCache].sort()))
+      fail(`after the third build the caches are ${JSON.stringify(names)}, not ${thirdCache} and ${secondCache}`);
+    await awaitScreen(`a third build takes over; ${firstCache} is gone, ${secondCache} kept`, 'notice.png');
   } finally {
     await chromium.close();
     await server.close();

@@ -37,9 +37,21 @@ function chromiumPath() {
   return candidate;
 }
 
+// The name in the site of the file the build calls NAME: the same, or NAME with a hash of its
+// content before the extension; null when there is none.
+function siteName(site, name) {
+  if (fs.existsSync(path.join(site, name))) return name;
+  const dot = name.lastIndexOf('.');
+  const pattern = new RegExp(`^${name.slice(0, dot).replace(/[.]/g, '\\.')}\\.[0-9a-f]{10}\\${name.slice(dot)}$`);
+  return fs.readdirSync(site).find((file) => pattern.test(file)) || null;
+}
+
+// The page's modules in the site, by their names there.
+const siteModules = (site) => fs.readdirSync(site).filter((file) => /^(?!zantel\.)[a-z_]+\.[0-9a-f]{10}\.js$/.test(file));
+
 function checkSite(site) {
-  for (const file of ['index.html', 'page.js', 'zantel.js', 'zantel.wasm', 'zantel.vmx'])
-    if (!fs.existsSync(path.join(site, file)))
+  for (const file of ['index.html', 'main.js', 'zantel.js', 'zantel.wasm', 'zantel.vmx'])
+    if (!fs.existsSync(site) || !siteName(site, file))
       missing(`the site in ${site} has no ${file} (scripts/build-web.sh builds it)`);
 }
 
@@ -78,7 +90,7 @@ function serveSite(site, { without = [], folder = '/' } = {}) {
     const inside = urlPath.startsWith(folder) ? urlPath.slice(folder.length - 1) : null;
     let file = inside === null ? root : path.join(root, path.normalize(inside));
     if (inside !== null && inside.endsWith('/')) file = path.join(file, 'index.html');
-    const hidden = without.includes(path.relative(root, file));
+    const hidden = without.some((name) => siteName(root, name) === path.relative(root, file));
     if (!file.startsWith(root + path.sep) || hidden || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       requests.push({ path: urlPath, status: 404, bytes: 0 });
       response.writeHead(404, { 'Content-Type': contentTypes['.txt'] });
@@ -325,6 +337,8 @@ module.exports = {
   loadPuppeteer,
   chromiumPath,
   checkSite,
+  siteName,
+  siteModules,
   serveSite,
   blankPath,
   launchBrowser,

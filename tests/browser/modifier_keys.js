@@ -43,9 +43,18 @@ function keyName(name) {
   return keyNames[name] || name;
 }
 
+// The input record as the backend describes it (input_record.def): the place of its kind and
+// key fields, and the number of the key kind.
+function recordShape() {
+  const def = fs.readFileSync(path.join(__dirname, '..', '..', 'src', 'backends', 'web', 'input_record.def'), 'utf8');
+  const fields = [...def.matchAll(/^WEB_RECORD_FIELD\((\w+)\)$/gm)].map((m) => m[1]);
+  const keyKind = Number(/^WEB_RECORD_KIND\(key, *(\d+)\)$/m.exec(def)[1]);
+  return { kind: fields.indexOf('kind'), key: fields.indexOf('key'), keyKind };
+}
+
 // Installed before the page's scripts: the game's module made with a reader of the page's
 // records that notes each key and keeps it from the game.
-function spyOnKeys() {
+function spyOnKeys(shape) {
   window.zantelKeysGiven = [];
   let factory;
   Object.defineProperty(window, 'ZantelModule', {
@@ -57,11 +66,8 @@ function spyOnKeys() {
         options.page.nextEvent = () => {
           for (;;) {
             const record = next();
-            // eslint-disable-next-line no-undef
-            const fields = inputRecord.fields;
-            // eslint-disable-next-line no-undef
-            if (!record || record[fields.indexOf('kind')] !== inputRecord.kinds.key) return record;
-            window.zantelKeysGiven.push(record[fields.indexOf('key')]);
+            if (!record || record[shape.kind] !== shape.keyKind) return record;
+            window.zantelKeysGiven.push(record[shape.key]);
           }
         };
         window.zantelStarted = true;
@@ -77,7 +83,7 @@ async function main() {
   let failures = 0;
   try {
     const page = await h.newPage(chromium.browser);
-    await page.evaluateOnNewDocument(spyOnKeys);
+    await page.evaluateOnNewDocument(spyOnKeys, recordShape());
     await page.goto(`${server.origin}/index.html`, { waitUntil: 'load' });
     await page.waitForFunction(() => window.zantelStarted, { timeout: 30000 });
     await page.focus('#screen');

@@ -1,6 +1,6 @@
 // The page's score storage in headless Chromium: browsers that do not answer or refuse,
-// databases of another shape (each then reloaded), a tab closed during the name entry, and two
-// tabs saving a best score in both orders.
+// databases of another shape (each then reloaded), a tab closed or hidden during the name
+// entry, two tabs at the name entry at once, and two tabs saving a best score in both orders.
 // Each case starts from a fresh profile set up the way a player's browser might be, loads the
 // page and checks what the player sees (the canvas against screens drawn by zantel-replay, the
 // page's error line, note and offer to play again) and what the database then holds.
@@ -403,21 +403,87 @@ function entriesOf(record) {
   ]);
 }
 
-// From the notice to the name entry of a game ended at once (its score 10), NAME typed and
-// Enter.
-async function saveBestScore(page, name) {
+// From the notice to the name entry of a game ended at once (its score 10), the tab in front.
+async function reachNameEntry(page, who) {
   await page.bringToFront();
-  await awaitScreen(page, `${name}'s tab: the notice`, 'notice.png');
+  await awaitScreen(page, `${who}: the notice`, 'notice.png');
   await page.keyboard.press('Space');
-  await awaitScreen(page, `${name}'s tab: the title`, 'title.png');
+  await awaitScreen(page, `${who}: the title`, 'title.png');
   for (const where of [titleClick, jeu, jeu, belowMenu]) {
     await click(page, where);
     await h.sleep(300);
   }
-  await awaitScreen(page, `${name}'s tab asks for a name`, 'name.png', nameRect);
+  await awaitScreen(page, `${who} asks for a name`, 'name.png', nameRect);
+}
+
+// The same, NAME typed and Enter.
+async function saveBestScore(page, name) {
+  await reachNameEntry(page, `${name}'s tab`);
   await page.keyboard.type(name);
   await page.keyboard.press('Enter');
   await awaitScreen(page, `${name}'s tab: "${name}" typed`, 'name.png', nameRect, true);
+}
+
+// The stored table, read from READER, until it holds EXPECTED (10 s at most).
+async function awaitEntries(reader, expected, what) {
+  for (const deadline = Date.now() + 10000; ;) {
+    const found = entriesOf((await readDatabase(reader)).record);
+    if (JSON.stringify(found) === JSON.stringify(expected)) return step(what);
+    if (Date.now() > deadline) fail(`${what}: the table holds ${JSON.stringify(found)}, not ${JSON.stringify(expected)}`);
+    await h.sleep(200);
+  }
+}
+
+// ---- A tab hidden during the name entry ---------------------------------------------------
+
+// Another tab in front hides the game's: what was typed is saved at once, and the entry stays
+// open; back in front, the name finished takes its place.
+async function hiddenDuringNameEntry(server) {
+  await withBrowser(async (browser) => {
+    const reader = await h.newPage(browser);
+    await reader.goto(server.origin + h.blankPath);
+    await h.putStoredFile(reader, 'scorzant.dta', h.scoreFile(lowTable));
+    const page = await h.newPage(browser);
+    await page.goto(`${server.origin}/index.html?square=1`);
+    await reachNameEntry(page, 'the tab');
+    await page.keyboard.type('ZO');
+    await awaitScreen(page, '"ZO" typed', 'name.png', nameRect, true);
+    await reader.bringToFront();
+    await awaitEntries(reader, [['ZO', 10], ...lowTable.slice(0, 9)], 'the tab hidden: "ZO" is saved at once');
+    await page.bringToFront();
+    await page.keyboard.type('NE');
+    await page.keyboard.press('Enter');
+    await awaitEntries(reader, [['ZONE', 10], ...lowTable.slice(0, 9)],
+      'back in front, "NE" and Enter: "ZONE" takes the place of "ZO"');
+  });
+}
+
+// Two tabs at the name entry, typed in turn, each hidden as the other comes to the front: each
+// keeps its own name.
+async function twoTabsAtTheNameEntry(server) {
+  await withBrowser(async (browser) => {
+    const reader = await h.newPage(browser);
+    await reader.goto(server.origin + h.blankPath);
+    await h.putStoredFile(reader, 'scorzant.dta', h.scoreFile(lowTable));
+    const [first, second] = [await h.newPage(browser), await h.newPage(browser)];
+    for (const tab of [first, second]) await tab.goto(`${server.origin}/index.html?square=1`);
+    await reachNameEntry(first, 'the first tab');
+    await reachNameEntry(second, 'the second tab');
+    await second.keyboard.type('BOB');
+    await awaitScreen(second, '"BOB" typed in the second tab', 'name.png', nameRect, true);
+    await first.bringToFront();
+    await awaitEntries(reader, [['', 10], ['BOB', 10], ...lowTable.slice(0, 8)],
+      'each tab hidden in turn saved what it had: nothing yet, and "BOB"');
+    await first.keyboard.type('ANNA');
+    await first.keyboard.press('Enter');
+    await awaitEntries(reader, [['ANNA', 10], ['BOB', 10], ...lowTable.slice(0, 8)],
+      'the first tab finishes "ANNA" in its own place');
+    await second.bringToFront();
+    await second.keyboard.type('BY');
+    await second.keyboard.press('Enter');
+    await awaitEntries(reader, [['ANNA', 10], ['BOBBY', 10], ...lowTable.slice(0, 8)],
+      'the second tab finishes "BOBBY": both names kept');
+  });
 }
 
 // Two tabs opened on the same table; each saves a best score in turn, the second one still
@@ -453,6 +519,8 @@ async function main() {
     for (const write of failedWrites) await writeFails(server, write);
     for (const shape of shapes) await healed(server, shape);
     await closedDuringNameEntry(server);
+    await hiddenDuringNameEntry(server);
+    await twoTabsAtTheNameEntry(server);
     await twoTabs(server, 'AAA', 'BBB');
     await twoTabs(server, 'BBB', 'AAA');
   } finally {

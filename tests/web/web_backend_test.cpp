@@ -3,6 +3,7 @@
 // the tests see when the game would keep a tab busy or wait for ever.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -143,6 +144,8 @@ void zantel_web_buttons(const int32_t* areas, int32_t count) {
 
 void zantel_web_in_progress(bool) {}
 
+void zantel_web_restart_loses_nothing(bool) {}
+
 void zantel_web_ended(int32_t) {}
 
 double zantel_web_now() { return page.now; }
@@ -159,7 +162,7 @@ protected:
         page = FakePage{};
     }
 
-    int Run(std::initializer_list<Batch> script) {
+    int Run(const std::vector<Batch>& script) {
         page.script.assign(script.begin(), script.end());
         NoteStoredFiles();
         return RunGame();
@@ -215,9 +218,6 @@ TEST_F(WebBackend, StorageRefusedIsTheDesktopsRunTimeError) {
     EXPECT_EQ(page.storeCalls, 1);
 }
 
-// Closing the tab (or putting a phone's browser away) while a name is typed: the page is hidden
-// and may never run again, so the name typed so far is saved at once, as a closed window saves
-// it on the desktop, without waiting for a key that will not come.
 // A score table of ten entries NAME:SCORE, the first ones given, the rest "x:-1".
 std::vector<uint8_t> Table(std::initializer_list<std::pair<std::string, int32_t>> first) {
     std::vector<uint8_t> bytes(130);
@@ -234,24 +234,42 @@ std::vector<uint8_t> Table(std::initializer_list<std::pair<std::string, int32_t>
 
 Batch Click(int x, int y) { return Batch{{Pointer(x, y, 640, 350, 1), Pointer(x, y, 640, 350, 0)}}; }
 
-TEST_F(WebBackend, APageHiddenDuringTheNameEntrySavesTheNameTypedSoFar) {
-    WriteBytes("scorzant.dta", Table({}));  // every score beats it
-    // The title, the menu, "Jeu" twice (a game ended at once, at 10), a click for the name entry.
-    Run({{{Key(' ')}},
-         Click(320, 175),
-         Click(80, 9),
-         Click(80, 9),
-         Click(320, 200),
-         {{Key('Z'), Key('O')}},
-         {{Hidden()}}});
-    // The table was saved and stored before the script ran out, and the game went on to wait
-    // for the mouse on the table, not for a key.
-    ASSERT_FALSE(page.sleeps.empty());
-    EXPECT_FALSE(page.sleeps.back().forKey);
-    EXPECT_EQ(page.sleeps.back().filesStored, 1u);
-    const std::vector<uint8_t>& table = page.stored["scorzant.dta"];
-    ASSERT_EQ(table.size(), 130u);
-    EXPECT_EQ(std::string(table.begin(), table.begin() + 3), "\x02ZO");
+// A page hidden while a name is typed (a tab put in the background, a phone's screen gone dark)
+// may never run again: the name typed so far is saved at once, and the entry stays open. The
+// player back, the name finished takes that entry's place; a page closed for good (nobody left
+// to type, as the fake page ends a script) keeps what was typed.
+TEST_F(WebBackend, APageHiddenDuringTheNameEntrySavesTheNameSoFarAndWaitsOn) {
+    struct Case {
+        std::vector<Batch> afterHidden;
+        const char* slots;  // the first two slots' names, length bytes included
+    };
+    const Case cases[] = {
+        {{{{Key('N'), Key('E'), Key(KeyEnter)}}}, "\x04ZONE\x01x"},
+        {{}, "\x02ZO\x01x"},
+        {{{{Hidden()}}, {{Key('N'), Key(KeyEnter)}}}, "\x03ZON\x01x"},
+    };
+    for (const Case& c : cases) {
+        ResetGameGlobals();
+        WebReset();
+        page = FakePage{};
+        WriteBytes("scorzant.dta", Table({}));  // every score beats it
+        // The title, the menu, "Jeu" twice (a game ended at once, at 10), a click for the name
+        // entry.
+        std::vector<Batch> script = {{{Key(' ')}}, Click(320, 175), Click(80, 9), Click(80, 9),
+                                     Click(320, 200), {{Key('Z'), Key('O')}}, {{Hidden()}}};
+        script.insert(script.end(), c.afterHidden.begin(), c.afterHidden.end());
+        Run(script);
+        // Saved and stored once hidden, the game still waiting for a key.
+        const bool keptAndWaiting = std::any_of(page.sleeps.begin(), page.sleeps.end(), [](const Sleep& sleep) {
+            return sleep.forKey && sleep.filesStored == 1 && page.storeCalls >= 1;
+        });
+        EXPECT_TRUE(keptAndWaiting) << c.slots;
+        const std::vector<uint8_t>& table = page.stored["scorzant.dta"];
+        ASSERT_EQ(table.size(), 130u);
+        const std::string name(table.begin(), table.begin() + 1 + table[0]);
+        const std::string next(table.begin() + 13, table.begin() + 14 + table[13]);
+        EXPECT_EQ(name + next, c.slots);
+    }
 }
 
 // Two tabs: this one read the table at its start, another stored OTHER:20 since. The save brings

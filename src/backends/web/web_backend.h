@@ -1,4 +1,4 @@
-// What the parts of the browser backend share: the page's own script (web/page.js) holds
+// What the parts of the browser backend share: the page's own modules (web/page/) hold
 // the canvas, the input queue and the browser storage; these procedures of web_library.js
 // reach it. Those that wait return to the game only when the browser wakes them, so the
 // tab stays idle while nothing happens. Nothing else here is tied to the browser: the tests
@@ -61,6 +61,9 @@ void zantel_web_buttons(const int32_t* areas, int32_t count);
 // A game is in progress (from its first piece until it ends), or no longer: the page then asks
 // before the tab closes or reloads, or no longer does.
 void zantel_web_in_progress(bool inProgress);
+// Starting the program again would lose the player nothing (the notice, the title, the menu),
+// or no longer would: the page then takes a switch of language at once, or waits.
+void zantel_web_restart_loses_nothing(bool losesNothing);
 // The program has ended with this exit status.
 void zantel_web_ended(int32_t status);
 // Whether the page started the game in English (else French).
@@ -87,6 +90,8 @@ bool WebPlayKey(int32_t key, bool repeat);
 void HandOverButtons();
 // Tells the page when a game has begun or ended since it was last told.
 void HandOverGameInProgress();
+// Tells the page when starting again has begun, or ceased, to lose nothing.
+void HandOverRestartLosesNothing();
 
 // The score file is copied to the browser's storage whenever the game has written it anew.
 void NoteStoredFiles();

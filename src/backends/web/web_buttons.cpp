@@ -1,7 +1,7 @@
 // What the page learns of the game, only from here, as the game reports it through the
 // platform layer: its active buttons, around which the page widens a finger's tap to a size a
-// finger can hit, and whether a game is in progress, while which the page asks before the tab
-// closes.
+// finger can hit; whether a game is in progress, while which the page asks before the tab
+// closes; and whether starting again loses nothing, where the page takes a switch of language.
 #include <algorithm>
 
 #include "backends/web/web_backend.h"
@@ -37,4 +37,12 @@ void HandOverGameInProgress() {
     if (gameInProgress == handedOverInProgress) return;
     handedOverInProgress = gameInProgress;
     zantel_web_in_progress(gameInProgress);
+}
+
+static bool handedOverRestart = true;  // as a fresh page has it
+
+void HandOverRestartLosesNothing() {
+    if (restartLosesNothing == handedOverRestart) return;
+    handedOverRestart = restartLosesNothing;
+    zantel_web_restart_loses_nothing(restartLosesNothing);
 }

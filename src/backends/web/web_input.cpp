@@ -82,15 +82,15 @@ static void PointerChanged(const WebEvent& event) {
     }
 }
 
-// The page was hidden since the game began to wait for a key.
-static bool hiddenDuringKeyWait = false;
-
 static void TakeInput() {
     WebEvent event;
     while (zantel_web_next_event(&event)) {
         if (event.kind == webKind::pointer) PointerChanged(event);
         if (event.kind == webKind::key) DeliverKey(static_cast<uint8_t>(event.key));
-        if (event.kind == webKind::hidden) hiddenDuringKeyWait = true;
+        // A hidden page may never be shown again (a tab closing, a phone's browser put away):
+        // what is being typed is kept at once, while the page still runs, and the entry stays
+        // open for the player's return.
+        if (event.kind == webKind::hidden && waitingForKey) playerMayBeGone = true;
     }
 }
 
@@ -132,6 +132,7 @@ static void Sleep(double milliseconds, bool forKey = false) {
     PresentIfChanged();
     HandOverButtons();
     HandOverGameInProgress();
+    HandOverRestartLosesNothing();
     SleepBegins();
     zantel_web_wait(milliseconds, false, forKey);
     TakeEvents();
@@ -158,19 +159,9 @@ void BackendPollKeys() {
 
 void BackendWaitKey() {
     const uint32_t before = KeysDelivered();
-    hiddenDuringKeyWait = false;
     waitingForKey = true;
     TakeEvents();
-    while (KeysDelivered() == before && !closeRequested) {
-        // A hidden page may never be shown again (a tab closing, a phone's browser put away):
-        // the wait ends as Enter, as a closed window ends it, so that the name typed so far is
-        // saved while the page still runs.
-        if (hiddenDuringKeyWait) {
-            DeliverKey(KeyEnter);
-            break;
-        }
-        Sleep(-1, true);
-    }
+    while (KeysDelivered() == before && !closeRequested && !playerMayBeGone) Sleep(-1, true);
     waitingForKey = false;
 }
 

@@ -1,4 +1,4 @@
-// The browser backend's reach into the page: web/page.js gives the module a `page` object
+// The browser backend's reach into the page: web/page/backend.js gives the module a `page` object
 // that holds the canvas, the input queue and the browser storage. The three procedures that
 // sleep are listed for Asyncify, which unwinds the game's stack while the browser waits.
 mergeInto(LibraryManager.library, {
@@ -56,6 +56,10 @@ mergeInto(LibraryManager.library, {
 
   zantel_web_in_progress: function(inProgress) {
     Module['page'].inProgress(!!inProgress);
+  },
+
+  zantel_web_restart_loses_nothing: function(losesNothing) {
+    Module['page'].restartLosesNothing(!!losesNothing);
   },
 
   zantel_web_ended: function(status) {

@@ -2,12 +2,12 @@
 // ?lang=en in the address for one visit, else the player's last choice, else the browser's
 // (French when its first language is French, English otherwise). It lives in one place, the
 // lang attribute of <html>: elements with data-fr and data-en show the text of the language,
-// data-fr-label and data-en-label give their accessible name, and page.js hears of a switch
-// through the "zantel-language" event. The rules open in a dialog over the game, which goes on
-// exactly where it was underneath.
-'use strict';
-
-const pageLanguage = (function () {
+// data-fr-label and data-en-label give their accessible name, and the page's other parts hear
+// of a switch through the "zantel-language" event. The rules open in a dialog over the game,
+// which goes on exactly where it was underneath. A module of its own, needing no other, loaded
+// first: it runs as soon as the page is parsed, so that the page shows in its language before
+// the rest of its code has come.
+export const pageLanguage = (function () {
   const kept = 'zantel.language';
   const languages = ['fr', 'en'];
   const html = document.documentElement;

@@ -1,0 +1,84 @@
+// Zantel's page: the canvas that shows the game's 640 x 350 screen, the input the game reads,
+// the score file in the browser's storage, and the game's start and end. The game itself is
+// zantel.js + zantel.wasm; its web backend reaches this page through `page` (backend.js).
+import { askBeforeLeaving, hideLanguageNote, page } from './backend.js';
+import { dataFiles, download, downloaded, failure, hideError, LoadFailure, printError, programLoaded, showError }
+  from './loading.js';
+import { clearQueue, onHidden } from './queue.js';
+import { run } from './run.js';
+import { canvas, layout } from './screen.js';
+import { loadStored } from './storage.js';
+import { gameStarted, startUpdates } from './update.js';
+
+const storedFile = 'scorzant.dta';
+const again = document.getElementById('again');
+const loading = document.getElementById('loading');
+
+async function start() {
+  if (run.state === 'loading' && run.game) return;
+  run.state = 'loading';
+  run.game = {};
+  run.restartLosesNothing = true;
+  run.language = document.documentElement.lang;
+  run.storageRefused = false;
+  askBeforeLeaving(false);
+  hideLanguageNote();
+  clearQueue();
+  hideError();
+  again.hidden = true;
+  canvas.classList.remove('ended');
+  // The game has the keys from the start; its ring shows only when Tab brings them back.
+  canvas.focus({preventScroll: true, focusVisible: false});
+  if (!downloaded()) loading.hidden = false;  // asked for again after a failure
+  let program;
+  let files;
+  let saved;
+  try {
+    const stored = loadStored(storedFile).catch((error) => {
+      throw new LoadFailure('storage', failure(storedFile, error.message));
+    });
+    [[program, files], saved] = await Promise.all([download(), stored, programLoaded]);
+  } catch (error) {
+    showError(error.kind || 'stopped', error.message);
+    run.state = 'ended';
+    again.hidden = false;
+    return;
+  }
+  window.ZantelModule({
+    page: page,
+    language: run.language,
+    print: (line) => console.log(line),
+    printErr: printError,
+    onAbort: (what) => showError('stopped', failure('zantel.wasm', what)),
+    // Compiled already: only the instance is made here.
+    instantiateWasm: (imports, receive) => {
+      WebAssembly.instantiate(program, imports).then((instance) => receive(instance, program),
+        (error) => showError('damaged', failure('zantel.wasm', String(error))));
+      return {};
+    },
+    preRun: [(module) => {
+      run.game = module;
+      dataFiles.forEach((name, i) => module.FS.writeFile(name, files[i]));
+      if (saved) module.FS.writeFile(storedFile, saved);
+    }],
+    onRuntimeInitialized: () => {
+      run.state = 'running';
+      loading.hidden = true;
+      gameStarted();
+    },
+  });
+}
+run.start = start;
+
+again.addEventListener('click', () => { if (run.state === 'ended') start(); });
+document.addEventListener('visibilitychange', onHidden);
+window.addEventListener('pagehide', onHidden);
+layout();
+startUpdates();
+if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+  run.state = 'ended';
+  showError('noWebAssembly', 'WebAssembly: ' + typeof window.WebAssembly);
+} else {
+  download().catch(() => {});
+  start();
+}

@@ -1,0 +1,201 @@
+// The score file in IndexedDB: database "zantel", store "files", each file's bytes under its
+// name. Every request answers within storageWaitMs, or the storage counts as refused: a
+// browser that never answers leaves the page with the reason and the offer to play again,
+// not a blank canvas.
+//
+// The storage heals itself. Every page so far made the database at version 1; a higher one
+// comes from a newer page and is opened as it is, never downgraded. A version-1 database
+// without its store holds nothing of ours and is made again. A record that is not a table is
+// not handed to the game, which writes its default table over it, as it does over a damaged
+// file. A newer database without a table of ours is left alone: the scores are then kept in
+// memory for the visit, and the page says so.
+import { layout } from './screen.js';
+import { pageLanguage, run } from './run.js';
+
+const storageNote = document.getElementById('storage-note');
+
+const storageWaitMs = 5000;
+const storageVersion = 1;
+const tableBytes = 130;
+let storage = null;  // the promise of the open database
+let memory = null;  // a Map of the files when they are kept for the visit only
+let held = null;  // the read-write transaction of a hold, until the game stores the file
+// The newest copy of each file this page knows of: read, stored, or told by another tab.
+const latest = new Map();
+const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('zantel-files') : null;
+if (channel) {
+  channel.onmessage = (event) => {
+    const bytes = asTable(event.data && event.data.bytes);
+    if (bytes) latest.set(event.data.name, bytes);
+  };
+}
+
+// The text the game and the page give when the storage fails, naming the browser's reason.
+export function storageFailure(error) {
+  run.storageRefused = true;
+  const reason = error ? String(error) : 'sans raison / no reason';
+  return new Error('stockage du navigateur refusé / browser storage refused (' + reason + ')');
+}
+
+// Settles as `begin` settles it, or fails when it has not within storageWaitMs; `late` is
+// given a result that comes after that, so that a connection opened too late is closed.
+function bounded(begin, late = () => {}) {
+  return new Promise((resolve, reject) => {
+    let over = false;
+    const seconds = storageWaitMs / 1000;
+    const timer = setTimeout(() => {
+      over = true;
+      reject(new DOMException(`pas de réponse en ${seconds} s / no answer within ${seconds} s`, 'TimeoutError'));
+    }, storageWaitMs);
+    const end = (settle) => (value) => {
+      if (over) {
+        if (settle === resolve) late(value);
+        return;
+      }
+      over = true;
+      clearTimeout(timer);
+      settle(value);
+    };
+    begin(end(resolve), end(reject));
+  });
+}
+
+function requestDone(request, late) {
+  return bounded((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  }, late);
+}
+
+function transactionDone(transaction) {
+  return bounded((resolve, reject) => {
+    transaction.oncomplete = () => resolve();
+    // A request that fails by itself names the reason: the transaction's own error is set
+    // only as it aborts, after this.
+    transaction.onerror = (event) => reject(transaction.error || event.target.error);
+    transaction.onabort = () =>
+      reject(transaction.error || new DOMException('transaction abandonnée / transaction aborted', 'AbortError'));
+  });
+}
+
+function openDatabase() {
+  // Without a version: the database as it is, whatever version a page gave it.
+  const request = indexedDB.open('zantel');
+  request.onupgradeneeded = () => request.result.createObjectStore('files');  // a new one
+  return requestDone(request, (database) => database.close());
+}
+
+const hasStore = (database) => database.objectStoreNames.contains('files');
+
+async function connect() {
+  let database = await openDatabase();
+  if (!hasStore(database) && database.version <= storageVersion) {
+    database.close();
+    await requestDone(indexedDB.deleteDatabase('zantel'));
+    database = await openDatabase();
+  }
+  // Another tab making the database again, or the browser clearing it, closes this
+  // connection; the next request opens a new one.
+  database.onversionchange = () => {
+    database.close();
+    storage = null;
+  };
+  database.onclose = () => { storage = null; };
+  return database;
+}
+
+function openStorage() {
+  if (!storage) {
+    storage = connect();
+    storage.catch(() => { storage = null; });
+  }
+  return storage;
+}
+
+// The bytes of a record that is a score table, or null.
+function asTable(record) {
+  let bytes = null;
+  if (record instanceof ArrayBuffer) bytes = new Uint8Array(record);
+  else if (ArrayBuffer.isView(record)) bytes = new Uint8Array(record.buffer, record.byteOffset, record.byteLength);
+  return bytes && bytes.length === tableBytes ? bytes.slice() : null;
+}
+
+function keepInMemory() {
+  memory = new Map();
+  pageLanguage.label(storageNote, 'Les scores ne peuvent pas être gardés dans ce navigateur : ils valent pour ' +
+    'cette visite.', 'Scores cannot be kept in this browser: they last for this visit.');
+  storageNote.hidden = false;
+  layout();  // the note takes room beside or under the game
+}
+
+// The stored file when it is a table, else null (the game then writes its default table).
+export async function loadStored(name) {
+  if (memory) return memory.get(name) || null;
+  try {
+    const database = await openStorage();
+    let bytes = null;
+    if (hasStore(database))
+      bytes = asTable(await requestDone(database.transaction('files').objectStore('files').get(name)));
+    if (!bytes && database.version > storageVersion) keepInMemory();
+    if (bytes) latest.set(name, bytes);
+    return bytes;
+  } catch (error) {
+    throw storageFailure(error);
+  }
+}
+
+// The game holds a file for its read-insert-write of a score: one read-write transaction
+// brings the stored copy into the working directory and, the game writing at once, takes
+// the new copy, so that another tab's save comes before or after it, never between. A hidden
+// page may get no later turn (a tab closing): it takes at once the newest copy it knows of.
+export function hold(name, done) {
+  const bringIn = (bytes) => {
+    if (!bytes) return;
+    latest.set(name, bytes);
+    run.game.FS.writeFile(name, bytes);
+  };
+  if (memory) return done(null);
+  if (document.hidden) {
+    bringIn(latest.get(name));
+    return done(null);
+  }
+  openStorage().then((database) => {
+    const transaction = database.transaction('files', 'readwrite', {durability: 'strict'});
+    return requestDone(transaction.objectStore('files').get(name)).then((record) => {
+      // Still within the request's success: the transaction takes the game's write.
+      bringIn(asTable(record));
+      held = transaction;
+      return true;
+    });
+  }).then(() => done(null), (error) => done(storageFailure(error))).finally(() => { held = null; });
+}
+
+export async function store(name, bytes) {
+  if (memory) {
+    memory.set(name, bytes);
+    return;
+  }
+  try {
+    let transaction = held;
+    held = null;
+    try {
+      if (transaction) transaction.objectStore('files').put(bytes, name);
+    } catch (error) {
+      // Over already (the game slept between): a transaction of its own.
+      if (error.name !== 'TransactionInactiveError') throw error;
+      transaction = null;
+    }
+    if (!transaction) {
+      const database = await openStorage();
+      transaction = database.transaction('files', 'readwrite', {durability: 'strict'});
+      transaction.objectStore('files').put(bytes, name);
+    }
+    // Sent at once: a tab that is closing gets no later turn.
+    if (transaction.commit) transaction.commit();
+    await transactionDone(transaction);
+  } catch (error) {
+    throw storageFailure(error);
+  }
+  latest.set(name, bytes);
+  if (channel) channel.postMessage({name: name, bytes: bytes});
+}
