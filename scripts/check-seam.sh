@@ -60,13 +60,13 @@ for line in $(includes src/proof | tr '\t' '|'); do
     esac
 done
 
-# The programs: the game's start, their own backend and their own folder.
+# The programs: the game's start and its recordings, their own backend and their own folder.
 for line in $(includes src/desktop src/browser | tr '\t' '|'); do
     file=${line%%|*} header=${line#*|}
     case $file:$header in
-    *:\"frame/frame.h\" | *:\"platform/platform.h\" | *:\"version.h\" | *:\<*) ;;
+    *:\"frame/frame.h\" | *:\"recording/recording.h\" | *:\"platform/platform.h\" | *:\"version.h\" | *:\<*) ;;
     src/desktop/*:\"desktop/* | src/desktop/*:\"backends/sdl/* | src/browser/*:\"backends/web/*) ;;
-    *) cross "$file" "$header" "a program includes the game's start, its own backend and its own folder" ;;
+    *) cross "$file" "$header" "a program includes the game's start and recordings, its own backend and its own folder" ;;
     esac
 done
 

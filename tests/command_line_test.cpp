@@ -173,3 +173,53 @@ TEST(CommandLineTest, MessagesNameTheArgumentAndPointToHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RecordingLineCase {
+    std::vector<const char*> arguments;
+    CommandLineAction action;
+    std::string mistake, valueOf;  // the bad value and its option, when the line is a mistake
+};
+
+// The options of recordings, game numbers and the game of the day: each value checked whole.
+TEST(CommandLineTest, RecordingOptionsTakeOnlyGoodValues) {
+    using enum CommandLineAction;
+    const RecordingLineCase cases[] = {
+        {{"--game", "0"}, Play, "", ""},
+        {{"--game", "8639999"}, Play, "", ""},
+        {{"--game", "8640000"}, Mistake, "8640000", "--game"},
+        {{"--game", "-1"}, Mistake, "-1", "--game"},
+        {{"--game", "12a"}, Mistake, "12a", "--game"},
+        {{"--game", "99999999999"}, Mistake, "99999999999", "--game"},
+        {{"--game"}, Mistake, "\"\"", "--game"},
+        {{"--daily", "--lang", "en"}, Play, "", ""},
+        {{"--watch", "3", "--speed", "16"}, Play, "", ""},
+        {{"--watch", "game.zrec"}, Play, "", ""},
+        {{"--watch", "3", "--speed", "17"}, Mistake, "17", "--speed"},
+        {{"--watch", "3", "--speed", "0"}, Mistake, "0", "--speed"},
+        {{"--watch"}, Mistake, "\"\"", "--watch"},
+        {{"--export", "10", "out.zrec"}, Export, "", ""},
+        {{"--export", "11", "out.zrec"}, Mistake, "11", "--export"},
+        {{"--export", "1"}, Mistake, "\"\"", "--export"},
+        {{"--stats"}, Statistics, "", ""},
+        {{"--stats", "--help"}, Help, "", ""},
+    };
+    for (const RecordingLineCase& c : cases) {
+        std::string shown;
+        for (const char* argument : c.arguments) shown += std::string(argument) + " ";
+        const CommandLine line = Parse(c.arguments);
+        EXPECT_EQ(line.action, c.action) << shown;
+        EXPECT_EQ(line.mistake, c.mistake) << shown;
+        EXPECT_EQ(line.valueMistakeOf, c.valueOf) << shown;
+    }
+    const CommandLine line = Parse({"--game", "1234567", "--export", "2", "a.zrec", "--speed", "3"});
+    EXPECT_EQ(line.gameNumber, 1234567u);
+    EXPECT_EQ(line.exportPlace, 2);
+    EXPECT_EQ(line.exportFile, "a.zrec");
+    EXPECT_EQ(line.speed, 3);
+    EXPECT_EQ(MistakeText(Parse({"--game", "x"}), true), "zantel: valeur incorrecte pour --game : x\nEssayez « zantel --help ».\n");
+    EXPECT_EQ(MistakeText(Parse({"--game", "x"}), false), "zantel: bad value for --game: x\nTry 'zantel --help'.\n");
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 
 #include "proof/proof.h"
 #include "recorded_games.h"
+#include "score_bytes.h"
 #include "test_support.h"
 
 namespace {
@@ -213,15 +214,16 @@ protected:
 constexpr uint32_t seedAtStart = (10 * 3600 + 5) * 100;
 
 // The game's script for the planned events: a second of play before each drop, pauses that
-// last three seconds, and the end by "Jeu"; then "Quitter" from the game-over screen.
-std::string Script(const Recording& planned, bool visits) {
+// last three seconds, and the end by "Jeu"; then `after`, "Quitter" from the game-over screen
+// unless told otherwise.
+std::string Script(const Recording& planned, bool visits, const std::string& after = "click 560 9\n") {
     std::string script = "key 32\nmove 0 0\nclick 300 200\nclock 10 0 5 0\nclick 80 9\n";
     for (size_t i = 0; i < planned.events.size(); ++i) {
         const uint8_t code = planned.events[i].code;
         if (code == pauseEvent) {
             script += "click 440 9\nwait 3\nclick 440 9\n";
         } else if (code == endEvent) {
-            script += "wait 1\nclick 80 9\nclick 560 9\n";
+            script += "wait 1\nclick 80 9\n" + after;
         } else {
             script += "wait 1\ndrag 410 160 " + std::to_string(32 + 40 * (code % 5)) + " " +
                       std::to_string(60 + 26 * (code / 5)) + "\n";
@@ -278,6 +280,55 @@ TEST_F(RecordedGame, TheProofEarnsWhatTheGameShowed) {
             EXPECT_GE(proof.rows, 4);
         }
     }
+}
+
+// The game-over screen of a game played, then watched again from the table at four times its
+// pace: the same screen, and the table and its recordings as they were.
+TEST_F(RecordedGame, WatchedAgainItShowsTheSameGameAndChangesNothing) {
+    std::vector<uint8_t> lowScores;
+    for (int i = 0; i < 10; ++i) {
+        const std::vector<uint8_t> slot = Slot("Anne", 90 - 10 * i);
+        lowScores.insert(lowScores.end(), slot.begin(), slot.end());
+    }
+    const Recording planned = PlannedRecording(seedAtStart, 30, 12);
+    std::string error;
+    auto play = [&](const std::string& script) {
+        HeadlessReset();
+        ResetRecorder();
+        ASSERT_TRUE(HeadlessLoadScript(script, error)) << error;
+        ASSERT_EQ(RunGame(), 0);
+    };
+    WriteBytes("scorzant.dta", lowScores);
+    ASSERT_NO_FATAL_FAILURE(play(Script(planned, false)));
+    ASSERT_EQ(state, GameOverScreen);
+    const std::vector<uint8_t> played(&surfacePixels[0][0], &surfacePixels[0][0] + sizeof surfacePixels);
+    const int32_t playedScore = score;
+
+    WriteBytes("scorzant.dta", lowScores);
+    std::filesystem::remove("scorzant.rec");
+    ASSERT_NO_FATAL_FAILURE(play(Script(planned, false, "click 320 200\ntext AB\nkey 13\nclick 560 9\n")));
+    const std::vector<uint8_t> table = ReadBytes("scorzant.dta"), kept = ReadBytes("scorzant.rec");
+    const std::vector<uint8_t> first = Slot("AB", playedScore);  // the name's own bytes, and the score
+    ASSERT_TRUE(std::equal(first.begin(), first.begin() + 3, table.begin()) &&
+                std::equal(first.begin() + 9, first.end(), table.begin() + 9));
+
+    HeadlessReset();
+    ResetRecorder();
+    std::vector<uint8_t> bytes;
+    std::string why;
+    ASSERT_TRUE(TableRecording(1, bytes, why)) << why;
+    Recording recording;
+    ASSERT_TRUE(CheckedRecording(bytes, playedScore, recording, why)) << why;
+    EXPECT_FALSE(TableRecording(2, bytes, why));  // Anne's games were never recorded
+    HeadlessReset();
+    PrepareWatching(recording, 4);
+    ASSERT_EQ(RunGame(), 0);
+    EXPECT_EQ(state, GameOverScreen);
+    EXPECT_EQ(score, playedScore);
+    EXPECT_FALSE(mousePlayedBack);
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), &surfacePixels[0][0]));
+    EXPECT_EQ(ReadBytes("scorzant.dta"), table);
+    EXPECT_EQ(ReadBytes("scorzant.rec"), kept);
 }
 
 // ---- zantel-replay --verify --------------------------------------------------------------------

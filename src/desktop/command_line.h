@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-enum class CommandLineAction { Play, Help, Version, Mistake };
+enum class CommandLineAction { Play, Help, Version, Mistake, Export, Statistics };
 
 struct CommandLine {
     CommandLineAction action = CommandLineAction::Play;
@@ -16,6 +16,13 @@ struct CommandLine {
     std::string mistake;               // the first argument not understood
     bool mistakeIsOption = false;      // it came before "--" and looks like an option
     bool languageMistake = false;      // it is a language --lang does not know, or none
+    std::string valueMistakeOf;        // the option whose value it is: out of range, or none
+    std::optional<uint32_t> gameNumber;  // --game NUMBER
+    bool daily = false;                  // --daily
+    std::string watch;                   // --watch PLACE|FILE
+    int speed = 1;                       // --speed N, 1 to 16
+    int exportPlace = 0;                 // --export PLACE FILE
+    std::string exportFile;
 };
 
 // A mistake anywhere wins over --help, and --help over --version.

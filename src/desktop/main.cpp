@@ -9,6 +9,7 @@
 
 #include "backends/sdl/sdl_settings.h"
 #include "desktop/command_line.h"
+#include "desktop/recordings.h"
 #include "frame/frame.h"
 
 // A closed terminal (SIGHUP) or SIGQUIT ends the game as SIGTERM does: the window's library
@@ -44,6 +45,10 @@ int main(int argumentCount, char** arguments) {
     case CommandLineAction::Mistake:
         std::fputs(MistakeText(line, french).c_str(), stderr);
         return 2;
+    case CommandLineAction::Export:
+        return ExportRecording(line, french);
+    case CommandLineAction::Statistics:
+        return ShowStatistics(french);
     case CommandLineAction::Play:
         break;
     }
@@ -52,5 +57,6 @@ int main(int argumentCount, char** arguments) {
     gameLanguage = ChooseLanguage(line.language, std::nullopt, locale);
     LoadWindowSettings(line.fullScreen, line.squarePixels);
     gameLanguage = ChooseLanguage(line.language, windowSettings.language, locale);
+    if (!ChooseGame(line)) return 1;
     return RunGame();
 }

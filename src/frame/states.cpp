@@ -31,8 +31,10 @@ bool HandleClick(int16_t x, int16_t y) {
         if (code == MenuScreen) state = MenuScreen;
         break;
     case MenuScreen:
-        // Every click here takes a fresh seed and keeps it, so a pause can put it back.
+        // Every click here takes a fresh seed and keeps it, so a pause can put it back; a game
+        // chosen by its number takes that number instead.
         SeedFromClock();
+        if (gameNumberChosen) randomSeed = chosenGameNumber;
         savedSeed = randomSeed;
         if (MenuButtonOf(code) != 0) {
             state = code;
@@ -160,7 +162,8 @@ static void EnterGameOverScreen() {
 }
 
 static void EnterScoresScreen() {
-    if (BeatsTenthScore() && previousState == MenuScreen) {
+    // A game watched again never enters the table.
+    if (BeatsTenthScore() && previousState == MenuScreen && !watchingGame) {
         AddHighScore();
         score = 10;
     }

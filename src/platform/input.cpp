@@ -5,6 +5,9 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 
+void PlayedMouseReading(int16_t& buttons, int16_t& x, int16_t& y, bool keyTyped);
+static std::deque<uint8_t> keyBuffer;
+
 int pointerLevel = -1;
 bool closeRequested = false;
 
@@ -48,6 +51,11 @@ void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
     case 3: {
         int16_t buttons = 0, x = 0, y = 0;
         BackendReadMouse(buttons, x, y);
+        if (mousePlayedBack) {
+            // A key typed while a game is watched stops the watching, and is not read.
+            PlayedMouseReading(buttons, x, y, !keyBuffer.empty());
+            if (!mousePlayedBack) keyBuffer.clear();
+        }
         bx = static_cast<uint16_t>(buttons);
         cx = static_cast<uint16_t>(x);
         dx = static_cast<uint16_t>(y);
@@ -81,8 +89,6 @@ void ReadMouseStatus(int16_t& buttons, int16_t& x, int16_t& y) {
     x = static_cast<int16_t>(cx);
     y = static_cast<int16_t>(dx);
 }
-
-static std::deque<uint8_t> keyBuffer;
 
 void PushKey(uint8_t character) { keyBuffer.push_back(character); }
 void ClearKeyBuffer() { keyBuffer.clear(); }

@@ -170,6 +170,22 @@ extern bool recordingFinished;
 extern uint32_t recordingGeneration;
 void ReportGameRecording(std::vector<uint8_t> bytes, bool finished);
 
+// ---- A game watched again -------------------------------------------------------------
+// Mouse readings that stand in for the player's while a recorded game is played back through
+// the game itself. Each is due `afterHundredths` of the clock after the one before (the first
+// after the first mouse reading that follows the call); between them the last one stands. The
+// player's own mouse and keys only stop the watching: a button pressed or a key typed ends the
+// program as a closed window does, and so does the last reading once it is due.
+struct PlayedReading {
+    int16_t buttons, x, y;
+    uint32_t afterHundredths;
+};
+void PlayBackMouse(std::vector<PlayedReading> readings);
+extern bool mousePlayedBack;
+// For a backend's mouse reading: how long it may sleep before the next played reading is due;
+// -1 when nothing is played back.
+int32_t PlayedReadingDueInMilliseconds();
+
 // ---- Language ---------------------------------------------------------------------
 
 // The language of every text the game shows. The program chooses it before the game starts

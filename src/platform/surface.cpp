@@ -55,6 +55,7 @@ void ResetPlatform() {
     ReportRestartLosesNothing(true);
     playerMayBeGone = false;
     ReportGameRecording({}, false);
+    PlayBackMouse({});
     std::memset(textCells, 0, sizeof textCells);
     SetTextCursor(1, 1);
     randomSeed = 0;

@@ -20,6 +20,9 @@ void ResetRecorder() {
     recordingOpen = false;
     recordingOverflowed = false;
     encodedBytes = 0;
+    watchingGame = false;
+    gameNumberChosen = false;
+    chosenGameNumber = 0;
     ReportGameRecording({}, false);
 }
 
@@ -84,6 +87,8 @@ void RecordPause() {
 }
 
 void RecordGameEnd() {
+    if (!recordingOpen) return;
     Append(endEvent);
     recordingOpen = false;
+    CountFinishedGame();
 }

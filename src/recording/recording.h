@@ -97,3 +97,72 @@ struct RulesOutcome {
 // with the reason, at the first drop the rules refuse. It draws nothing and uses the game's
 // globals: nothing of the game in progress survives it.
 bool PlayByTheRules(const Recording& recording, RulesOutcome& outcome, std::string& reason);
+
+// ---- Kept beside the best scores ----------------------------------------------------------
+// "scorzant.rec", beside the score file and written under the same hold: the recording of each
+// game of the best-score table, and the statistics of every game played. The score file
+// itself never changes shape.
+
+inline constexpr char keptGamesFile[] = "scorzant.rec";
+
+struct GameStatistics {
+    uint32_t gamesPlayed = 0;
+    uint32_t rowsCompleted = 0;
+    uint64_t pointsScored = 0;
+    int32_t bestScore = 0;
+    int32_t lastDailyDay = 0;  // the last day whose game of the day was played, YYYYMMDD
+    uint32_t dailyRun = 0;     // days in a row, to that day, on which it was played
+    uint32_t longestDailyRun = 0;
+    int32_t dayBestDay = 0;  // the game of the day's best result, kept apart from the table
+    int32_t dayBestScore = 0;
+    int32_t dayBestRows = 0;
+};
+
+struct KeptGame {
+    uint8_t nameLength = 0;
+    char name[8] = {};
+    int32_t score = 0;
+    std::vector<uint8_t> recording;
+};
+
+struct KeptGames {
+    GameStatistics statistics;
+    std::vector<KeptGame> games;  // at most ten, in no particular order
+};
+
+// Reads the file as it is now. What cannot be read is left out and said on the error output,
+// in the player's language; nothing here stops the game.
+KeptGames ReadKeptGames();
+std::vector<uint8_t> PackKeptGames(const KeptGames& kept);
+// The recording kept for place 1..10 of the best-score table, matched by its name and score
+// (the n-th of equal entries takes the n-th recording); empty when there is none.
+std::vector<uint8_t> RecordingOfPlace(const KeptGames& kept, int place);
+// Under the score file's hold, once the table in memory holds the finished game at `place`
+// (0 for none): the recordings of the games still in the table are kept, the finished game's
+// added, and the file written before the table is.
+void KeepTableRecordings(int place);
+// At the end of each game played (not watched): the statistics brought up to date, under the
+// hold. A failure to write them is said and the game goes on.
+void CountFinishedGame();
+// A game watched again changes neither the table nor the statistics.
+extern bool watchingGame;
+// Set by the program: every new game is this game number, else one from the clock.
+extern bool gameNumberChosen;
+extern uint32_t chosenGameNumber;
+
+// ---- Watching a recording again -------------------------------------------------------------
+
+// The mouse readings that play the recorded game again from the title screen, `speed` times
+// faster than it was played, ending a while after its game-over screen shows. The program
+// chooses the recording's number and language and sets watchingGame before the game starts.
+std::vector<PlayedReading> WatchingReadings(const Recording& recording, int speed);
+// Reads a recording from outside (a file, the table) and checks it by the rules: the game it
+// plays, or false with why in the player's language. `score`, when not 0, is the score the
+// table gives it, which the rules must earn.
+bool CheckedRecording(const std::vector<uint8_t>& bytes, int32_t score, Recording& recording, std::string& why);
+// The recording of place 1..10 of the best-score table as its files hold it; false, with why,
+// when there is none or it is not the game the table says. Loads the score file as start-up does.
+bool TableRecording(int place, std::vector<uint8_t>& bytes, std::string& why);
+// Everything the game needs to play the recording again with its screens, `speed` times faster:
+// its number, language and day, the gestures, and the notice passed over.
+void PrepareWatching(const Recording& recording, int speed);

@@ -4,6 +4,7 @@
 
 #include "field/field.h"
 #include "platform/platform.h"
+#include "recording/recording.h"
 #include "render/render.h"
 #include "screens/screens.h"
 
@@ -53,9 +54,9 @@ static std::optional<std::vector<uint8_t>> ReadTable() {
 static constexpr size_t keptTail = 64 * 1024;
 
 // Puts `entry` at its rank: below every entry not smaller, the entries below one place down
-// and the tenth lost. Only the name's own bytes of the slot change.
-static void PlaceScore(const ScoreEntry& entry) {
-    if (entry.score <= scoreTable[10].score) return;
+// and the tenth lost. Only the name's own bytes of the slot change. The place taken, or 0.
+static int PlaceScore(const ScoreEntry& entry) {
+    if (entry.score <= scoreTable[10].score) return 0;
     int i = 10;
     while (i > 0 && scoreTable[i].score < entry.score) {
         if (i > 1) scoreTable[i] = scoreTable[i - 1];
@@ -65,6 +66,7 @@ static void PlaceScore(const ScoreEntry& entry) {
     placed.nameLength = entry.nameLength;
     std::memcpy(placed.name, entry.name, entry.nameLength);
     placed.score = entry.score;
+    return i + 1;
 }
 
 // Under the hold, with the table as the file holds it: the scores other games kept aside go
@@ -78,6 +80,8 @@ static void TakeInScoresKeptAside() {
         UnpackSlot(file.bytes.data(), entry);
         PlaceScore(entry);
     }
+    // Their games were not recorded beside the table; those they push out leave it.
+    if (!watchingGame) KeepTableRecordings(0);
     SaveFile(scoreFileName, PackTable(), {LinkRule::AsTheKernel, keptTail, false});
     DropAside(scoreFileName, aside);
 }
@@ -125,16 +129,17 @@ void LoadScoreFile() {
 
 // The entry a name entry has kept already (the player may not have come back) is the one at
 // this score with the name kept: it takes the new name where it now stands. The first such
-// entry is taken; another game's of the same name and score would be the same entry.
-static bool RenameKeptEntry(const std::string& kept, const std::string& name) {
+// entry is taken; another game's of the same name and score would be the same entry. Its place,
+// or 0.
+static int RenameKeptEntry(const std::string& kept, const std::string& name) {
     for (int i = 1; i <= 10; ++i) {
         ScoreEntry& entry = scoreTable[i];
         if (entry.score != score || std::string(entry.name, entry.nameLength) != kept) continue;
         entry.nameLength = static_cast<uint8_t>(name.size() > 8 ? 8 : name.size());
         std::memcpy(entry.name, name.data(), entry.nameLength);
-        return true;
+        return i;
     }
-    return false;
+    return 0;
 }
 
 // Another game may have saved since this one read the table: under the hold, the table is read
@@ -149,7 +154,11 @@ static void SaveScore(const std::string& name, const std::optional<std::string>&
     std::memcpy(entry.name, name.data(), entry.nameLength);
     const bool saved = UnderHold(true, [&] {
         if (!ReadTable() && errno != ENOENT) RunTimeError(scoreFileName, std::strerror(errno));
-        if (!kept || !RenameKeptEntry(*kept, name)) PlaceScore(entry);
+        int place = kept ? RenameKeptEntry(*kept, name) : 0;
+        if (place == 0) place = PlaceScore(entry);
+        // The recordings first: a save killed between the two leaves a recording that no entry
+        // takes, never an entry with another game's recording.
+        if (!watchingGame) KeepTableRecordings(place);
         SaveFile(scoreFileName, PackTable(), {LinkRule::AsTheKernel, keptTail, false});
         TakeInScoresKeptAside();
     });
@@ -157,7 +166,7 @@ static void SaveScore(const std::string& name, const std::optional<std::string>&
     std::vector<uint8_t> slot(slotBytes);
     PackSlot(entry, slot.data());
     KeepAside(scoreFileName, slot);
-    if (!kept || !RenameKeptEntry(*kept, name)) PlaceScore(entry);
+    if (!kept || RenameKeptEntry(*kept, name) == 0) PlaceScore(entry);
 }
 
 // The name's next key. Whenever the player may not come back first (a page in the background

@@ -18,6 +18,7 @@
 #include "backends/web/web_backend.h"
 #include "frame/frame.h"
 #include "platform/backend.h"
+#include "recording/recording.h"
 #include "screens/screens.h"
 
 namespace {
@@ -259,9 +260,10 @@ TEST_F(WebBackend, APageHiddenDuringTheNameEntrySavesTheNameSoFarAndWaitsOn) {
                                      Click(320, 200), {{Key('Z'), Key('O')}}, {{Hidden()}}};
         script.insert(script.end(), c.afterHidden.begin(), c.afterHidden.end());
         Run(script);
-        // Saved and stored once hidden, the game still waiting for a key.
+        // Saved and stored once hidden, the game still waiting for a key: the table, and its
+        // recordings beside it.
         const bool keptAndWaiting = std::any_of(page.sleeps.begin(), page.sleeps.end(), [](const Sleep& sleep) {
-            return sleep.forKey && sleep.filesStored == 1 && page.storeCalls >= 1;
+            return sleep.forKey && sleep.filesStored == 2 && page.storeCalls >= 1;
         });
         EXPECT_TRUE(keptAndWaiting) << c.slots;
         const std::vector<uint8_t>& table = page.stored["scorzant.dta"];
@@ -269,6 +271,9 @@ TEST_F(WebBackend, APageHiddenDuringTheNameEntrySavesTheNameSoFarAndWaitsOn) {
         const std::string name(table.begin(), table.begin() + 1 + table[0]);
         const std::string next(table.begin() + 13, table.begin() + 14 + table[13]);
         EXPECT_EQ(name + next, c.slots);
+        // The entry, renamed or not, keeps the game's recording.
+        LoadScoreFile();
+        EXPECT_FALSE(RecordingOfPlace(ReadKeptGames(), 1).empty()) << c.slots;
     }
 }
 
@@ -283,7 +288,8 @@ TEST_F(WebBackend, ASaveTakesTheTableAnotherTabStoredSinceTheStart) {
          Click(80, 9),
          Click(320, 200),
          {{Key('A'), Key(KeyEnter)}}});
-    EXPECT_EQ(page.holds, 1);
+    // One hold for the statistics as the game ends, one for the table's save.
+    EXPECT_EQ(page.holds, 2);
     // OTHER moved down under the score, which took its place; only the name's own bytes change.
     std::vector<uint8_t> expected = Table({{"OTHER", 20}, {"ATHER", 10}});
     expected[13] = 1;

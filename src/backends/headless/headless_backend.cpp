@@ -1,6 +1,7 @@
 // The headless backend: input comes from a script, the clock is the script's, and the
 // screen is only written out when a script asks for a shot. Every input call first plays
 // the lines up to the next mouse reading, so a script reads in the order things happen.
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -129,7 +130,11 @@ void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
     Advance(1);
     CarryOutUntilMouse();
     buttons = 0;
-    if (steps.empty()) {
+    if (steps.empty() && mousePlayedBack) {
+        // A game watched again: the script's time stands still no longer, it runs to the
+        // next reading due.
+        Advance(std::max<int32_t>(PlayedReadingDueInMilliseconds(), 9));
+    } else if (steps.empty()) {
         closeRequested = true;
     } else {
         buttons = steps.front().buttons;
@@ -142,7 +147,7 @@ void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
 
 void BackendPollKeys() {
     Advance(1);
-    if (steps.empty()) closeRequested = true;
+    if (steps.empty() && !mousePlayedBack) closeRequested = true;
     CarryOutUntilMouse(true);
 }
 

@@ -178,9 +178,12 @@ static void Poll(bool news, bool waitForEvent) {
     PresentIfChanged();
     SleepBegins();
     SDL_Event event;
-    const int wait = waitForEvent  ? -1
-                     : surfaceOpen ? static_cast<int>(graphicsIdleWaitMs)
-                                   : TextScreenWaitMs(TextClockMs(), textFirstClockMs);
+    int wait = waitForEvent  ? -1
+               : surfaceOpen ? static_cast<int>(graphicsIdleWaitMs)
+                             : TextScreenWaitMs(TextClockMs(), textFirstClockMs);
+    // A game watched again wakes for its next reading.
+    const int32_t due = PlayedReadingDueInMilliseconds();
+    if (due >= 0 && (wait < 0 || due < wait)) wait = static_cast<int>(due);
     if (SDL_WaitEventTimeout(&event, wait) != 0) {
         HandleEvent(event);
         TakeEvents();

@@ -12,7 +12,9 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 
-static const char* const storedFiles[] = {"scorzant.dta"};
+// The table, and beside it the recordings of its games and the statistics, written under the
+// table's hold.
+static const char* const storedFiles[] = {"scorzant.dta", "scorzant.rec"};
 static constexpr int storedFileCount = sizeof storedFiles / sizeof storedFiles[0];
 
 // Each file as the storage holds it; nothing when it was not there.
@@ -64,5 +66,9 @@ void BackendHoldFile(const std::string& path) {
 // Stored even when the game wrote nothing new: that ends the page's hold.
 void BackendReleaseFile(const std::string& path) {
     const int i = StoredFile(path);
-    if (i >= 0) Store(i, true);
+    if (i < 0) return;
+    Store(i, true);
+    // Then what was written beside it under the hold, each in a store of its own.
+    for (int other = 0; other < storedFileCount; ++other)
+        if (other != i) Store(other, false);
 }
