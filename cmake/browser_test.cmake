@@ -1,5 +1,5 @@
-# The game played in headless Chromium, in four parts, a file each (tests/browser/desktop.js,
-# phone.js, keyboard.js, layout.js) sharing tests/browser/play.js: each serves the web build's
+# The game played in headless Chromium, in five parts, a file each (tests/browser/desktop.js,
+# phone.js, keyboard.js, layout.js, upright.js) sharing tests/browser/play.js: each serves the web build's
 # site on 127.0.0.1 and drives the page through puppeteer-core with real mouse, touch and key
 # events, checking the canvas against screens drawn by zantel-replay and the play field with
 # zantel-shot-probe, as the window test does. ./run-tests builds the site and installs
@@ -11,7 +11,7 @@ if(ZANTEL_TESTS)
   if(NOT ZANTEL_NODE)
     set(ZANTEL_NODE node)
   endif()
-  foreach(part desktop phone layout keyboard)
+  foreach(part desktop phone layout keyboard upright)
     add_test(NAME browser.${part}
       COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/${part}.js ${ZANTEL_WEB_SITE}
         $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data)
@@ -42,8 +42,4 @@ if(ZANTEL_TESTS)
     COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/modifier_keys.js ${ZANTEL_WEB_SITE})
   set_tests_properties(browser.modifier_keys PROPERTIES TIMEOUT 120 LABELS browser SKIP_RETURN_CODE 77
     RUN_SERIAL TRUE)
-  # The server of ./play --web: a busy port, compressed files, the local network.
-  find_program(ZANTEL_PYTHON NAMES python3 REQUIRED)
-  add_test(NAME web.serve COMMAND ${ZANTEL_PYTHON} ${CMAKE_SOURCE_DIR}/tests/serve/serve_test.py
-    ${CMAKE_SOURCE_DIR}/scripts)
 endif()

@@ -109,3 +109,27 @@ if(ZANTEL_TESTS)
     COMMAND sh ${CMAKE_SOURCE_DIR}/packaging/check-install.sh ${CMAKE_BINARY_DIR} window)
   set_tests_properties(install.launcher install.window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+
+# zantel-server, when built: in the player's layout beside the launcher, and in the Debian
+# layout as a package of its own (component "server", see package.cmake) with its service.
+if(TARGET zantel-server)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/man/zantel-server.6.in ${ZANTEL_INSTALL_FILES}/man/zantel-server.6 @ONLY)
+  add_custom_command(OUTPUT ${ZANTEL_INSTALL_FILES}/man/zantel-server.6.gz
+    COMMAND gzip -9 -n -f -k ${ZANTEL_INSTALL_FILES}/man/zantel-server.6
+    DEPENDS ${ZANTEL_INSTALL_FILES}/man/zantel-server.6
+    COMMENT "Compressing the server's manual page")
+  add_custom_target(zantel-server-man-page ALL DEPENDS ${ZANTEL_INSTALL_FILES}/man/zantel-server.6.gz)
+  add_dependencies(zantel-shipped zantel-server zantel-server-man-page)
+
+  install(TARGETS zantel-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${ZANTEL_INSTALL_FILES}/man/zantel-server.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+  install(TARGETS zantel-server RUNTIME DESTINATION games COMPONENT server EXCLUDE_FROM_ALL)
+  install(FILES ${ZANTEL_INSTALL_FILES}/man/zantel-server.6.gz DESTINATION share/man/man6
+    COMPONENT server EXCLUDE_FROM_ALL)
+  # Debian 12 keeps the system's units in /lib, not /usr/lib.
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zantel-server.service DESTINATION /lib/systemd/system
+    COMPONENT server EXCLUDE_FROM_ALL)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${ZANTEL_INSTALL_FILES}/changelog.gz
+    DESTINATION share/doc/zantel-server COMPONENT server EXCLUDE_FROM_ALL)
+endif()

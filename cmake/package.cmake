@@ -29,6 +29,27 @@ it; two full top rows slide away and score.
 .
 The window can be resized and put in full screen, with a sharp 4:3 picture or
 square pixels. Each player keeps their own best scores.")
+# zantel-server, when built, is a second package: a site's server needs none of the game's
+# desktop files, and a player's machine none of the server's libraries.
+if(TARGET zantel-server)
+  set(CPACK_COMPONENTS_ALL debian server)
+  set(CPACK_COMPONENTS_GROUPING IGNORE)
+  set(CPACK_DEBIAN_DEBIAN_PACKAGE_NAME zantel)
+  set(CPACK_DEBIAN_SERVER_PACKAGE_NAME zantel-server)
+  set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "postgresql")
+  # Each package's summary is the first line of its own description: CPack would put the
+  # game's summary on both.
+  set(CPACK_COMPONENT_DEBIAN_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+  unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+  set(CPACK_COMPONENT_SERVER_DESCRIPTION "site and shared hall of fame of the puzzle game Zantel
+zantel-server serves the browser version of Zantel and keeps a hall of fame
+shared by every player of the site. Each game sent is played again from its
+recording with the game's own rules before its score is kept, in an SQLite
+file or on a PostgreSQL server shared by several zantel-servers.
+.
+A systemd service runs it behind a reverse proxy that serves HTTPS.")
+endif()
 include(CPack)
 
 if(ZANTEL_TESTS AND CMAKE_BUILD_TYPE STREQUAL "Release")

@@ -22,7 +22,8 @@ installed=
 cleanup() {
     # A failure half-way must not leave the package on the machine.
     if [ -n "$installed" ]; then
-        env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q purge zantel >/dev/null 2>&1
+        env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q purge zantel zantel-server \
+            >/dev/null 2>&1
     fi
     rm -rf -- "$scratch"
 }
@@ -116,6 +117,39 @@ fi
 check "the unpacked launcher finds its game" \
     [ "$(env -u DISPLAY HOME="$scratch/home" "$root/usr/games/zantel" --version)" = "zantel $version" ]
 
+# ---- The server's own package, made when the server is built -------------------------------
+server_package="$scratch/out/zantel-server_${version}_$arch.deb"
+if [ -x "$build/zantel-server" ]; then
+    check "the server has a package of its own" [ -f "$server_package" ]
+    dpkg-deb --contents "$server_package" | awk '{ print $1, $6 }' | sed 's|^\([^ ]*\) \./|\1 /|' \
+        >"$scratch/server-contents"
+    for entry in \
+        "-rwxr-xr-x /usr/games/zantel-server" \
+        "-rw-r--r-- /lib/systemd/system/zantel-server.service" \
+        "-rw-r--r-- /usr/share/man/man6/zantel-server.6.gz" \
+        "-rw-r--r-- /usr/share/doc/zantel-server/copyright"; do
+        check "the server's package holds $entry" has_line "$scratch/server-contents" "$entry"
+    done
+    check "the game's package holds nothing of the server's" [ -z "$(grep zantel-server "$scratch/contents")" ]
+    server_depends=$(dpkg-deb --field "$server_package" Depends)
+    for library in libcpp-httplib0.11 libsqlite3-0 libpq5; do
+        check "the server's package depends on $library (it says: $server_depends)" \
+            sh -c "echo '$server_depends' | grep -q '\\b$library\\b'"
+    done
+    dpkg-deb --extract "$server_package" "$scratch/server-root"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$scratch/server-root/usr/share/man/man6/zantel-server.6.gz" \
+        >"$scratch/page.txt" 2>"$scratch/page.err" || true
+    check "the server's page reads without a warning: $(cat "$scratch/page.err")" [ ! -s "$scratch/page.err" ]
+    check "the server's page explains moving to PostgreSQL" grep -q 'Moving from SQLite to PostgreSQL' "$scratch/page.txt"
+    if command -v lintian >/dev/null 2>&1; then
+        check "lintian finds no error nor warning in the server's package" \
+            lintian --fail-on error,warning "$server_package"
+    fi
+    check "the unpacked server answers --version" \
+        [ "$("$scratch/server-root/usr/games/zantel-server" --version)" = "zantel-server $version" ]
+    echo "package: the server's package checked"
+fi
+
 # ---- Installing and removing it ------------------------------------------------------------
 why_not=
 if [ "$(id -u)" -ne 0 ]; then
@@ -149,6 +183,27 @@ if [ -z "$why_not" ]; then
     check "/usr/games/zantel --help answers" answers_help /usr/games/zantel
     check "the manual page is found by name" sh -c 'man -w zantel | grep -qx /usr/share/man/man6/zantel.6.gz'
     check "the French one too" sh -c 'man -w -L fr zantel | grep -qx /usr/share/man/fr/man6/zantel.6.gz'
+    if [ -f "$server_package" ]; then
+        if env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q \
+            install "$server_package" >"$scratch/apt.log" 2>&1; then
+            check "/usr/games/zantel-server --version answers" \
+                [ "$(/usr/games/zantel-server --version)" = "zantel-server $version" ]
+            check "the server's manual page is found by name" \
+                sh -c 'man -w zantel-server | grep -qx /usr/share/man/man6/zantel-server.6.gz'
+            if command -v systemd-analyze >/dev/null 2>&1; then
+                check "the service passes systemd-analyze verify" \
+                    systemd-analyze verify /lib/systemd/system/zantel-server.service
+            fi
+        else
+            cat "$scratch/apt.log" >&2
+            check "apt-get installs the server's package" false
+        fi
+        env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q purge zantel-server \
+            >"$scratch/apt.log" 2>&1
+        check "purge leaves nothing of the server's package" \
+            sh -c '[ ! -e /usr/games/zantel-server ] && [ ! -e /lib/systemd/system/zantel-server.service ]'
+        echo "package: the server's package installed, run and purged too"
+    fi
 
     if ! env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q purge zantel \
         >"$scratch/apt.log" 2>&1; then

@@ -60,6 +60,15 @@ for line in $(includes src/proof | tr '\t' '|'); do
     esac
 done
 
+# The server knows the game only through the proof.
+for line in $(includes src/server | tr '\t' '|'); do
+    file=${line%%|*} header=${line#*|}
+    case $header in
+    \"server/* | \"proof/proof.h\" | \"version.h\" | \<*) ;;
+    *) cross "$file" "$header" "the server includes the proof's header only" ;;
+    esac
+done
+
 # The programs: the game's start and its recordings, their own backend and their own folder.
 for line in $(includes src/desktop src/browser | tr '\t' '|'); do
     file=${line%%|*} header=${line#*|}
@@ -74,4 +83,4 @@ if [ "$crossings" -ne 0 ]; then
     echo "$crossings include(s) cross the seam" >&2
     exit 1
 fi
-echo "the seam holds: $(includes src/frame src/field src/render src/screens src/recording src/platform src/backends src/proof src/desktop src/browser | wc -l) include lines checked"
+echo "the seam holds: $(includes src/frame src/field src/render src/screens src/recording src/platform src/backends src/proof src/desktop src/browser src/server | wc -l) include lines checked"

@@ -5,11 +5,15 @@ set -euo pipefail
 # Building the game, its tests and benchmarks.
 ZANTEL_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev zlib1g-dev libx11-dev libxext-dev libgtest-dev libbenchmark-dev)
 # Running the window tests on a machine without a screen, the fuzzers (clang's libFuzzer),
-# making and checking the Debian package, and the browser test (Chromium driven from Node.js).
+# making and checking the Debian package, the browser test (Chromium driven from Node.js), and
+# the server's tests on a PostgreSQL server of their own.
 ZANTEL_TEST_PACKAGES=(xvfb xdotool openbox x11-utils clang libclang-rt-14-dev
-    dpkg-dev file appstream man-db lintian desktop-file-utils chromium nodejs)
-# Building the browser version (scripts/build-web.sh) and serving it.
+    dpkg-dev file appstream man-db lintian desktop-file-utils chromium nodejs postgresql python3)
+# Building the browser version (scripts/build-web.sh).
 ZANTEL_WEB_PACKAGES=(emscripten python3)
+# Building zantel-server, which serves the browser version and its hall of fame: HTTP, JSON,
+# SQLite, PostgreSQL's client library, and OpenSSL's hashes.
+ZANTEL_SERVER_PACKAGES=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)
 
 say() { printf 'zantel: %s\n' "$*" >&2; }
 
@@ -97,6 +101,12 @@ configure_zantel() {
 # else one a processor.
 job_count() {
     echo "${ZANTEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+}
+
+# configure_server: build/ configured again when it was configured before the server's packages
+# were installed (cmake looks for them only when it configures).
+configure_server() {
+    [ -f build/CMakeFiles/zantel-server.dir/build.make ] || cmake build >/dev/null
 }
 
 # build_zantel [TARGET...]: everything, or only the targets named.

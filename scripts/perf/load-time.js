@@ -7,7 +7,7 @@
 //
 //   node scripts/perf/load-time.js SITE [ROUNDS]          (default: 5 rounds)
 //
-// The site is served by ./play --web's own server (scripts/serve-web.py), which sends the
+// The site is served by ./play --web's own server (build/zantel-server), which sends the
 // build's gzipped files. Times are from navigation start (performance.now() in the new
 // document) to the first draw on the canvas of the picture: for the bare page its picture, for
 // the game the notice's first picture (black and the text's grey, some grey); the title is
@@ -83,7 +83,8 @@ picture.src = 'bare.png';
 // ./play --web's server on a free port; resolves to its origin and a way to stop it.
 function startServer(folder) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(__dirname, '..', 'serve-web.py'), folder, '0'],
+    const binary = path.join(__dirname, '..', '..', 'build', 'zantel-server');
+    const server = spawn(binary, ['--site', folder, '--port', '0', '--database', path.join(folder, 'zantel.db')],
       { stdio: ['ignore', 'ignore', 'pipe'] });
     let said = '';
     server.stderr.on('data', (chunk) => {
@@ -91,7 +92,7 @@ function startServer(folder) {
       const found = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(said);
       if (found) resolve({ origin: `http://127.0.0.1:${found[1]}`, stop: () => server.kill() });
     });
-    server.on('exit', () => reject(new Error(`serve-web.py stopped: ${said}`)));
+    server.on('exit', () => reject(new Error(`zantel-server stopped: ${said}`)));
   });
 }
 
@@ -143,7 +144,7 @@ async function main() {
   const chromium = await h.launchBrowser(puppeteer);
   try {
     const barePicture = await writeBarePage(folder, chromium.browser, server.origin);
-    console.log(`Chromium ${await chromium.browser.version()}, headless; site ${site} served by scripts/serve-web.py ` +
+    console.log(`Chromium ${await chromium.browser.version()}, headless; site ${site} served by zantel-server ` +
       `(gzip); bare page: bare.html and a ${barePicture}-byte PNG of the title; ${rounds} rounds`);
     const times = {};
     for (let round = 0; round < rounds; round++) {

@@ -8,9 +8,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/common.sh
-install_missing_packages "${ZANTEL_BUILD_PACKAGES[@]}" "${ZANTEL_WEB_PACKAGES[@]}" chromium nodejs
+install_missing_packages "${ZANTEL_BUILD_PACKAGES[@]}" "${ZANTEL_WEB_PACKAGES[@]}" "${ZANTEL_SERVER_PACKAGES[@]}" \
+    chromium nodejs
 install_browser_test_tools
 scripts/build-web.sh >/dev/null
+configure_server
+build_zantel zantel-server >/dev/null
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 node scripts/perf/load-time.js build-web/site "${1:-5}"
 node scripts/perf/measure.js build-web/site "${2:-10}"

@@ -190,9 +190,15 @@ async function canvasBox(page) {
   });
 }
 
-// The page point at the middle of screen pixel (X, Y), at whatever size the canvas shows.
+// The page point at the middle of screen pixel (X, Y), at whatever size the canvas shows, in
+// the part that shows it where the page shows the screen in parts (a phone held upright).
 async function screenPoint(page, x, y) {
   const box = await canvasBox(page);
+  const parts = await page.$eval('#screen', (canvas) => JSON.parse(canvas.dataset.parts || 'null'));
+  for (const { from: [fx, fy, fw, fh], to: [tx, ty, tw, th] } of parts || []) {
+    if (x >= fx && x < fx + fw && y >= fy && y < fy + fh)
+      return { x: box.x + tx + ((x + 0.5 - fx) * tw) / fw, y: box.y + ty + ((y + 0.5 - fy) * th) / fh };
+  }
   return {
     x: box.x + ((x + 0.5) * box.width) / screenWidth,
     y: box.y + ((y + 0.5) * box.height) / screenHeight,

@@ -47,6 +47,7 @@ struct FakePage {
     std::vector<uint8_t> shown;
     std::map<std::string, std::vector<uint8_t>> stored;
     std::vector<std::vector<int32_t>> buttons;  // each list of buttons handed over, in order
+    std::vector<bool> playField;                // each play field on show or not, in order
     std::vector<bool> taken;                    // each key of keyboard play: taken by the game
     std::string refusal;                        // when set, the storage refuses with this reason
     int storeCalls = 0;
@@ -142,6 +143,8 @@ bool zantel_web_hold(const char* name, char*, int32_t) {
 void zantel_web_buttons(const int32_t* areas, int32_t count) {
     page.buttons.emplace_back(areas, areas + 5 * count);
 }
+
+void zantel_web_play_field(bool shown) { page.playField.push_back(shown); }
 
 void zantel_web_in_progress(bool) {}
 
@@ -438,16 +441,20 @@ TEST_F(WebBackend, OurArrowShowsOnlyAtShowLevelZeroOverTheCanvasOrWhileHeldAndNe
 
 // A phone has no key for the notice: a finger's touch is one. A mouse click stays what it was
 // on the PC, nothing.
-TEST_F(WebBackend, AFingerOnTheNoticeIsAKeyAndAMouseClickIsNot) {
+TEST_F(WebBackend, AFingerOrAMouseClickOnTheNoticeIsAKey) {
     const Batch finger = {
         {Pointer(300, 200, 640, 350, 1, false, true), Pointer(300, 200, 640, 350, 0, false, true)}};
     const Batch mouse = {{Pointer(300, 200, 640, 350, 1), Pointer(300, 200, 640, 350, 0)}};
-    EXPECT_EQ(Run({mouse, finger, {{Key(KeyEscape)}}}), 0);
-    EXPECT_FALSE(page.scriptOver);
-    ASSERT_EQ(page.sleeps.size(), 3u);
-    EXPECT_FALSE(page.sleeps[1].graphics);  // still the notice after the click
-    EXPECT_TRUE(page.sleeps[2].graphics);
-    EXPECT_EQ(page.sleeps[2].state, TitleScreen);
+    for (const Batch& press : {finger, mouse}) {
+        ResetGameGlobals();
+        WebReset();
+        page = FakePage{};
+        EXPECT_EQ(Run({press, {{Key(KeyEscape)}}}), 0);
+        EXPECT_FALSE(page.scriptOver);
+        ASSERT_EQ(page.sleeps.size(), 2u);
+        EXPECT_TRUE(page.sleeps[1].graphics);
+        EXPECT_EQ(page.sleeps[1].state, TitleScreen);
+    }
 }
 
 // The finger that ended the notice is still down when the title shows: lifting it there is
@@ -477,6 +484,18 @@ TEST_F(WebBackend, TheActiveButtonsGoToThePageWhenTheyChange) {
         {30, 4, 130, 14, 1, 150, 4, 250, 14, 1, 270, 4, 370, 14, 1, 390, 4, 490, 14, 1, 510, 4, 610, 14, 1},
     };
     EXPECT_EQ(page.buttons, expected);
+}
+
+// The page hears when the play field comes on show and when it goes, once each.
+TEST_F(WebBackend, ThePlayFieldOnShowGoesToThePage) {
+    const Batch move = {{Pointer(20, 300, 640, 350, 0)}};
+    const Batch titleClick = {{Pointer(320, 175, 640, 350, 1), Pointer(320, 175, 640, 350, 0)}};
+    const Batch jeu = {{Pointer(80, 9, 640, 350, 1), Pointer(80, 9, 640, 350, 0)}};
+    const Batch pause = {{Pointer(440, 9, 640, 350, 1), Pointer(440, 9, 640, 350, 0)}};
+    const Batch quitter = {{Pointer(560, 9, 640, 350, 1), Pointer(560, 9, 640, 350, 0)}};
+    EXPECT_EQ(Run({{{Key('a')}}, move, titleClick, move, jeu, move, pause, move, quitter}), 0);
+    EXPECT_FALSE(page.scriptOver);
+    EXPECT_EQ(page.playField, (std::vector<bool>{false, true, false}));
 }
 
 }  // namespace

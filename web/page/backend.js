@@ -4,7 +4,7 @@ import { setButtons } from './finger.js';
 import { offerKeyboard } from './keys.js';
 import { nextRecord, sleep } from './queue.js';
 import { pageLanguage, run } from './run.js';
-import { layout, present } from './screen.js';
+import { layout, present, setPlayField } from './screen.js';
 import { hold, store } from './storage.js';
 
 // The game draws in the page's language from its start to its end. After a switch of language
@@ -55,6 +55,7 @@ export const page = {
   hold: hold,
   store: store,
   buttons: setButtons,
+  playField: setPlayField,
   inProgress(inProgress) {
     askBeforeLeaving(inProgress);
   },
@@ -66,6 +67,7 @@ export const page = {
     askBeforeLeaving(false);
     run.state = 'ended';
     canvas.classList.add('ended');
+    pageLanguage.label(again, 'Rejouer', 'Play again');
     again.hidden = false;
   },
 };

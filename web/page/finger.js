@@ -1,49 +1,62 @@
 // The pointer on the canvas, a mouse's or a finger's. The game's buttons are small for a
 // finger: each takes a tap within a square of tapReach CSS pixels around its centre (or its own
-// area where that is larger), the nearest button where two reach, never one whose neighbour's
-// own area is under the finger. A touch anywhere else may carry a piece: once it moves, the game
-// gets it fingerLift above and to the left of the fingertip, so the piece shows where the finger
-// does not hide it and drops where it shows.
-import { canvas, screenHeight, screenWidth, whenLaidOut } from './screen.js';
+// area where that is larger), moved onto the canvas where an edge would cut it, the nearest
+// button where two reach, never one whose neighbour's own area is under the finger. A touch
+// anywhere else may carry a piece: once it moves, the game gets it fingerLift above and to the
+// left of the fingertip, so the piece shows where the finger does not hide it and drops where
+// it shows; near the window's bottom or right edge the lift shrinks to the room there is, so
+// that a finger kept clear of the edge still reaches every cell.
+import { canvas, inParts, pagePointToPicture, picturePointToPage, screenHeight, screenWidth } from './screen.js';
 import { focusScreenKeyboard, screenKeyboard } from './keys.js';
 import { kinds, push } from './queue.js';
 import { run } from './run.js';
 
-const tapReach = 44;
+// A pixel more than the 44 promised: a touch lands on the nearest of the device's own points.
+const tapReach = 45;
 const fingerLift = {x: -24, y: -64};
 const fingerMoved = 8;  // CSS pixels from where it touched: no longer a tap
+const edgeKept = 40;  // CSS pixels from the window's edge where the lift has shrunk to nothing
 let buttons = [];  // the game's active buttons: [x1, y1, x2, y2, drawn] in screen pixels
 let contact = null;  // the finger on the canvas: where it touched, its button, whether lifted
-let lastPointer = null;
 
 export function setButtons(areas) {
   buttons = areas;
 }
 
-// A button's own area and its reach, in CSS pixels of the page.
+// A button's own area and its reach, in CSS pixels of the page; its reach moved onto the
+// canvas where the canvas's edge would cut it, since no touch beyond the edge comes here.
 function buttonBox(area, box) {
-  const kx = box.width / screenWidth;
-  const ky = box.height / screenHeight;
-  const own = {left: box.left + area[0] * kx, top: box.top + area[1] * ky,
-    right: box.left + (area[2] + 1) * kx, bottom: box.top + (area[3] + 1) * ky};
-  const half = [Math.max(tapReach, own.right - own.left) / 2, Math.max(tapReach, own.bottom - own.top) / 2];
+  const topLeft = picturePointToPage({x: area[0], y: area[1]});
+  const bottomRight = picturePointToPage({x: area[2] + 1, y: area[3] + 1});
+  if (!topLeft || !bottomRight) return null;
+  const own = {left: topLeft.x, top: topLeft.y, right: bottomRight.x, bottom: bottomRight.y};
   const centre = {x: (own.left + own.right) / 2, y: (own.top + own.bottom) / 2};
-  const reach = {left: centre.x - half[0], right: centre.x + half[0], top: centre.y - half[1],
-    bottom: centre.y + half[1]};
-  return {own: own, reach: reach, centre: centre};
+  const span = (low, high, edgeLow, edgeHigh) => {
+    const half = Math.max(tapReach, high - low) / 2;
+    const middle = (low + high) / 2;
+    const shift = Math.max(0, edgeLow - (middle - half)) - Math.max(0, middle + half - edgeHigh);
+    return [middle - half + shift, middle + half + shift];
+  };
+  const [left, right] = span(own.left, own.right, box.left, box.right);
+  const [top, bottom] = span(own.top, own.bottom, box.top, box.bottom);
+  return {own: own, reach: {left: left, right: right, top: top, bottom: bottom}, centre: centre};
 }
 const within = (rect, p) => p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;
 
 // The button a touch at p is for: the one whose own area holds it, in the game's order; else
 // the nearest drawn one that reaches it; else none.
 function buttonAt(p, box) {
-  const own = buttons.find((area) => within(buttonBox(area, box).own, p));
+  const own = buttons.find((area) => {
+    const b = buttonBox(area, box);
+    return b && within(b.own, p);
+  });
   if (own) return own;
   let nearest = null;
   let distance = Infinity;
   for (const area of buttons) {
-    const {own: rect, reach} = buttonBox(area, box);
-    if (!area[4] || !within(reach, p)) continue;
+    const b = buttonBox(area, box);
+    if (!b || !area[4] || !within(b.reach, p)) continue;
+    const {own: rect} = b;
     const d = Math.hypot(Math.max(rect.left - p.x, 0, p.x - rect.right), Math.max(rect.top - p.y, 0, p.y - rect.bottom));
     if (d < distance) {
       nearest = area;
@@ -58,10 +71,15 @@ function buttonAt(p, box) {
 function fingerPoint(pointer, box) {
   if (!contact) return pointer;
   if (contact.button) {
-    const {own, reach, centre} = buttonBox(contact.button, box);
-    return within(own, pointer) || within(reach, pointer) ? centre : pointer;
+    const b = buttonBox(contact.button, box);
+    return b && (within(b.own, pointer) || within(b.reach, pointer)) ? b.centre : pointer;
   }
-  if (contact.lifted) return {x: pointer.x + fingerLift.x, y: pointer.y + fingerLift.y};
+  if (contact.lifted) {
+    const room = {x: document.documentElement.clientWidth - pointer.x - edgeKept,
+      y: Math.min(window.innerHeight, document.documentElement.clientHeight) - pointer.y - edgeKept};
+    const lift = (full, space) => Math.sign(full) * Math.min(Math.abs(full), Math.max(0, space));
+    return {x: pointer.x + lift(fingerLift.x, room.x), y: pointer.y + lift(fingerLift.y, room.y)};
+  }
   return pointer;
 }
 
@@ -85,16 +103,21 @@ function queuePointer(pointer) {
   const box = canvas.getBoundingClientRect();
   if (box.width <= 0 || box.height <= 0) return;
   const at = pointer.finger ? fingerPoint(pointer, box) : pointer;
-  const x = Math.floor(((at.x - box.left) * canvas.width) / box.width);
-  const y = Math.floor(((at.y - box.top) * canvas.height) / box.height);
-  push({kind: kinds.pointer, x: x, y: y, width: canvas.width, height: canvas.height, buttons: pointer.buttons,
-    over: pointer.over ? 1 : 0, finger: pointer.finger ? 1 : 0});
+  const record = {kind: kinds.pointer, buttons: pointer.buttons, over: pointer.over ? 1 : 0,
+    finger: pointer.finger ? 1 : 0};
+  if (inParts()) {
+    // The screen pixel itself, as on a canvas of the screen's own size.
+    const q = pagePointToPicture(at);
+    Object.assign(record, {x: Math.floor(q.x), y: Math.floor(q.y), width: screenWidth, height: screenHeight});
+  } else {
+    Object.assign(record, {x: Math.floor(((at.x - box.left) * canvas.width) / box.width),
+      y: Math.floor(((at.y - box.top) * canvas.height) / box.height), width: canvas.width, height: canvas.height});
+  }
+  push(record);
 }
 
-// The canvas has a new size: the pointer, where it was on the page, is somewhere else on it.
-whenLaidOut(() => {
-  if (lastPointer) queuePointer(lastPointer);
-});
+// A new layout tells the game nothing: a piece the keys carry stays carried, and the mouse's
+// next move says where it now is.
 
 function onPointer(event) {
   if (!event.isPrimary) return;
@@ -119,8 +142,7 @@ function onPointer(event) {
   // The browser's buttons are ours: bit 0 left, bit 1 right, bit 2 middle.
   const held = event.type === 'pointercancel' ? 0 : event.buttons & 7;
   const at = touch ? followFinger(event, box) : {x: event.clientX, y: event.clientY};
-  lastPointer = {x: at.x, y: at.y, buttons: held, over: inside && !gone, finger: touch};
-  queuePointer(lastPointer);
+  queuePointer({x: at.x, y: at.y, buttons: held, over: inside && !gone, finger: touch});
   if (gone && touch) contact = null;
 }
 

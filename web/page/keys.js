@@ -93,7 +93,8 @@ export const screenKeyboard = {wanted: false, lastTouch: false};
 export function offerKeyboard(wanted) {
   screenKeyboard.wanted = wanted;
   if (wanted && screenKeyboard.lastTouch) keys.focus({preventScroll: true});
-  if (!wanted && document.activeElement === keys) canvas.focus({preventScroll: true});
+  // Back to the game with no ring round it: the name was typed, not reached by Tab.
+  if (!wanted && document.activeElement === keys) canvas.focus({preventScroll: true, focusVisible: false});
 }
 // The screen's keyboard comes up only on a focus given as the finger lifts.
 export function focusScreenKeyboard() {

@@ -5,8 +5,8 @@ import { askBeforeLeaving, hideLanguageNote, page } from './backend.js';
 import { dataFiles, download, downloaded, failure, hideError, LoadFailure, printError, programLoaded, showError }
   from './loading.js';
 import { clearQueue, onHidden } from './queue.js';
-import { run } from './run.js';
-import { canvas, layout } from './screen.js';
+import { pageLanguage, run } from './run.js';
+import { canvas, layout, setPlayField } from './screen.js';
 import { loadStored } from './storage.js';
 import { gameStarted, startUpdates } from './update.js';
 
@@ -27,6 +27,7 @@ async function start() {
   hideError();
   again.hidden = true;
   canvas.classList.remove('ended');
+  setPlayField(false);
   // The game has the keys from the start; its ring shows only when Tab brings them back.
   canvas.focus({preventScroll: true, focusVisible: false});
   if (!downloaded()) loading.hidden = false;  // asked for again after a failure
@@ -41,6 +42,8 @@ async function start() {
   } catch (error) {
     showError(error.kind || 'stopped', error.message);
     run.state = 'ended';
+    // Nothing was played: the same start is tried again.
+    pageLanguage.label(again, 'Réessayer', 'Try again');
     again.hidden = false;
     return;
   }

@@ -5,8 +5,13 @@
 // it is sharp at any size.
 //
 // The game as large as the window allows, the page's controls beside it (a column, in a
-// landscape window) or under it (a bar), whichever leaves the game larger; nothing scrolls. A
-// phone held upright is asked to turn. Square pixels and full screen are the player's choice.
+// landscape window) or under it (a bar), whichever leaves the game larger; nothing scrolls. On
+// a touch screen held upright, the play screen is shown in its parts, one under the other
+// (arrange.js), the board as wide as the window. Square pixels and full screen are the
+// player's choice.
+import { arrangePlayScreen, toCanvas, toPicture, wholeScreen } from './arrange.js';
+import { pageLanguage } from './run.js';
+
 export const screenWidth = 640;
 export const screenHeight = 350;
 
@@ -21,23 +26,59 @@ const picture = screenContext.createImageData(screenWidth, screenHeight);
 const enlarged = document.createElement('canvas');
 const enlargedContext = enlarged.getContext('2d');
 
+// Where the picture's parts show on the canvas: the whole screen, or the play screen's parts.
+export let arrangement = wholeScreen(screenWidth, screenHeight);
+
+// Each part a whole number of times its size drawn with hard edges; any other by way of the
+// picture enlarged a whole number of times, smoothed down from there.
 export function draw() {
-  const width = canvas.width;
-  const height = canvas.height;
-  const scale = Math.max(Math.ceil(width / screenWidth), Math.ceil(height / screenHeight), 1);
-  if (width === screenWidth * scale && height === screenHeight * scale) {
-    context.imageSmoothingEnabled = false;
-    context.drawImage(shown, 0, 0, width, height);
-    return;
-  }
-  if (enlarged.width !== screenWidth * scale || enlarged.height !== screenHeight * scale) {
+  const whole = (part) => part.to[2] % part.from[2] === 0 && part.to[3] % part.from[3] === 0;
+  let scale = 1;
+  for (const {from, to} of arrangement.parts)
+    if (!whole({from, to})) scale = Math.max(scale, Math.ceil(to[2] / from[2]), Math.ceil(to[3] / from[3]));
+  if (scale > 1 && (enlarged.width !== screenWidth * scale || enlarged.height !== screenHeight * scale)) {
     enlarged.width = screenWidth * scale;
     enlarged.height = screenHeight * scale;
   }
-  enlargedContext.imageSmoothingEnabled = false;
-  enlargedContext.drawImage(shown, 0, 0, enlarged.width, enlarged.height);
-  context.imageSmoothingEnabled = true;
-  context.drawImage(enlarged, 0, 0, width, height);
+  if (scale > 1) {
+    enlargedContext.imageSmoothingEnabled = false;
+    enlargedContext.drawImage(shown, 0, 0, enlarged.width, enlarged.height);
+  }
+  if (arrangement.parts.length > 1) {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+  }
+  for (const part of arrangement.parts) {
+    const [fx, fy, fw, fh] = part.from;
+    const [x, y, w, h] = part.to;
+    const sharp = whole(part) || scale === 1;
+    const source = sharp ? shown : enlarged;
+    const k = sharp ? 1 : scale;
+    context.imageSmoothingEnabled = !sharp;
+    context.drawImage(source, fx * k, fy * k, fw * k, fh * k, x, y, w, h);
+  }
+}
+
+// The picture's point (fractional screen pixels) under a point of the page, and back; null
+// where no part shows the picture's point.
+export function pagePointToPicture(p) {
+  const box = canvas.getBoundingClientRect();
+  const device = {x: ((p.x - box.left) * canvas.width) / box.width, y: ((p.y - box.top) * canvas.height) / box.height};
+  return toPicture(arrangement, device);
+}
+export function picturePointToPage(q) {
+  const box = canvas.getBoundingClientRect();
+  const device = toCanvas(arrangement, q);
+  return device && {x: box.left + (device.x * box.width) / canvas.width, y: box.top + (device.y * box.height) / canvas.height};
+}
+export const inParts = () => arrangement.parts.length > 1;
+
+// The play field on show, as the game reports it: an upright touch screen shows it in parts.
+let playFieldShown = false;
+export function setPlayField(shown) {
+  if (shown === playFieldShown) return;
+  playFieldShown = shown;
+  layout();
 }
 
 // The game's pixels as RGBA bytes.
@@ -51,6 +92,8 @@ const side = document.getElementById('side');
 const square = document.getElementById('square');
 const fullscreen = document.getElementById('fullscreen');
 
+// Narrower than this, upright, a touch screen is a phone's.
+const phoneWidth = 600;
 export const touchScreen = () => navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
 
 // The picture's size in device pixels in a room of CSS pixels: 4:3 as on a monitor of the time
@@ -69,10 +112,6 @@ function pictureSize(room, ratio) {
   return fitted(screenWidth, screenHeight);
 }
 
-// What follows a new layout: the pointer, where it was on the page, is elsewhere on the canvas.
-const laidOut = [];
-export const whenLaidOut = (follower) => laidOut.push(follower);
-
 let ratioWatch = null;
 export function layout() {
   const ratio = window.devicePixelRatio || 1;
@@ -80,7 +119,13 @@ export function layout() {
   // The layout viewport's height, or less where the browser's own bars cover some of it.
   const height = Math.min(window.innerHeight, document.documentElement.clientHeight);
   document.body.style.height = height + 'px';
-  document.body.classList.toggle('upright', height > width && touchScreen());
+  const upright = height > width && touchScreen();
+  document.body.classList.toggle('upright', upright);
+  // A phone (a tablet shows the whole screen large enough) is asked to turn, but never while
+  // the play screen shows in its parts.
+  const phone = upright && width < phoneWidth;
+  document.body.classList.toggle('turn', phone && !playFieldShown);
+  if (phone && playFieldShown && layOutInParts(width, height, ratio)) return;
   let best = null;
   for (const beside of [true, false]) {
     document.body.classList.toggle('beside', beside);
@@ -90,14 +135,32 @@ export function layout() {
   }
   document.body.classList.toggle('beside', best.beside);
   const [across, down] = best.size;
-  if (canvas.width !== across || canvas.height !== down) {
-    canvas.width = across;
-    canvas.height = down;
+  showCanvas(wholeScreen(across, down), ratio);
+}
+
+// The play screen in parts under the page's controls, as wide as the window; false where the
+// window is too small for parts to be any larger than the whole.
+function layOutInParts(width, height, ratio) {
+  document.body.classList.remove('beside');
+  const aspect = square.checked ? 1 : (screenWidth * 3) / 4 / screenHeight;
+  const room = [Math.floor(width * ratio), Math.floor((height - side.offsetHeight) * ratio)];
+  const parts = arrangePlayScreen(room[0], room[1], ratio, aspect);
+  if (!parts) return false;
+  showCanvas(parts, ratio);
+  return true;
+}
+
+function showCanvas(parts, ratio) {
+  arrangement = parts;
+  if (canvas.width !== parts.width || canvas.height !== parts.height) {
+    canvas.width = parts.width;
+    canvas.height = parts.height;
   }
-  canvas.style.width = across / ratio + 'px';
-  canvas.style.height = down / ratio + 'px';
+  canvas.style.width = parts.width / ratio + 'px';
+  canvas.style.height = parts.height / ratio + 'px';
+  // For whoever wants to know where a part shows, in the page's CSS pixels: tests, tools.
+  canvas.dataset.parts = JSON.stringify(parts.parts.map(({from, to}) => ({from: from, to: to.map((v) => v / ratio)})));
   draw();
-  for (const follower of laidOut) follower();
   // A new device pixel ratio (the page zoomed, or moved to another screen) fires no resize.
   if (ratioWatch) ratioWatch.removeEventListener('change', layout);
   ratioWatch = matchMedia(`(resolution: ${ratio}dppx)`);
@@ -142,5 +205,11 @@ fullscreen.addEventListener('click', async () => {
     // Refused: the page stays as it was.
   }
 });
-document.addEventListener('fullscreenchange', layout);
+// The button says what it does now.
+function fullscreenChanged() {
+  if (document.fullscreenElement) pageLanguage.label(fullscreen, 'Quitter le plein écran', 'Leave full screen');
+  else pageLanguage.label(fullscreen, 'Plein écran', 'Full screen');
+  layout();
+}
+document.addEventListener('fullscreenchange', fullscreenChanged);
 window.addEventListener('resize', layout);

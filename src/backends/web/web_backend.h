@@ -58,6 +58,8 @@ bool zantel_web_hold(const char* name, char* reason, int32_t reasonSize);
 // The game's active buttons (see ButtonArea), five numbers each: x1, y1, x2, y2, drawn. The
 // page widens a finger's tap around them; it gets them again whenever they change.
 void zantel_web_buttons(const int32_t* areas, int32_t count);
+// The play field is on show, or no longer: the page may then lay the play screen out in parts.
+void zantel_web_play_field(bool shown);
 // A game is in progress (from its first piece until it ends), or no longer: the page then asks
 // before the tab closes or reloads, or no longer does.
 void zantel_web_in_progress(bool inProgress);
@@ -88,6 +90,9 @@ bool WebPlayKey(int32_t key, bool repeat);
 
 // Hands the game's active buttons to the page when they have changed since it last got them.
 void HandOverButtons();
+void HandOverPlayField();
+// Forgets what the page was told, as at a fresh start.
+void ForgetHandedOver();
 // Tells the page when a game has begun or ended since it was last told.
 void HandOverGameInProgress();
 // Tells the page when starting again has begun, or ceased, to lose nothing.

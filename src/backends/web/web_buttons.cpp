@@ -1,6 +1,6 @@
 // What the page learns of the game, only from here, as the game reports it through the
 // platform layer: its active buttons, around which the page widens a finger's tap to a size a
-// finger can hit; whether a game is in progress, while which the page asks before the tab
+// finger can hit; whether the play field is on show, which the page may lay out in parts; whether a game is in progress, while which the page asks before the tab
 // closes; and whether starting again loses nothing, where the page takes a switch of language.
 #include <algorithm>
 
@@ -31,6 +31,17 @@ void HandOverButtons() {
     zantel_web_buttons(areas, count);
 }
 
+static int handedOverPlayField = -1;  // nothing handed over yet
+
+// The play field on show, so that a page laid out for a phone held upright can arrange the
+// play screen's parts; the text screen has none.
+void HandOverPlayField() {
+    const int shown = surfaceOpen && playFieldShown ? 1 : 0;
+    if (shown == handedOverPlayField) return;
+    handedOverPlayField = shown;
+    zantel_web_play_field(shown != 0);
+}
+
 static bool handedOverInProgress = false;  // as a fresh page has it
 
 void HandOverGameInProgress() {
@@ -45,4 +56,12 @@ void HandOverRestartLosesNothing() {
     if (restartLosesNothing == handedOverRestart) return;
     handedOverRestart = restartLosesNothing;
     zantel_web_restart_loses_nothing(restartLosesNothing);
+}
+
+// A fresh start: the page knows nothing yet.
+void ForgetHandedOver() {
+    handedOverCount = -1;
+    handedOverPlayField = -1;
+    handedOverInProgress = false;
+    handedOverRestart = true;
 }

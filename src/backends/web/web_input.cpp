@@ -22,7 +22,8 @@ static int16_t mouseButtons = 0;
 // The game waits for a key (a name for the best scores): the keys of keyboard play type.
 static bool waitingForKey = false;
 
-// What a tap gives the text screen: a phone has no key to press for the notice.
+// What a press on the canvas gives the text screen: a phone has no key to press for the
+// notice, and a click ends it in the same way.
 static constexpr uint8_t tapKey = ' ';
 static bool touchSpent = false;
 
@@ -44,6 +45,7 @@ void WebReset() {
     ResetMouseChanges();
     ForgetShownScreen();
     ForgetStoredFiles();
+    ForgetHandedOver();
 }
 
 static void PointerChanged(const WebEvent& event) {
@@ -55,15 +57,15 @@ static void PointerChanged(const WebEvent& event) {
     pointerScreenX = x;
     pointerScreenY = y;
     int16_t buttons = static_cast<int16_t>(event.buttons & 7);
-    // The touch that ended the text screen's wait is spent: until it lifts, it presses nothing.
+    // The press that ended the text screen's wait is spent: until it lifts, it presses nothing.
     if (touchSpent) {
         touchSpent = buttons != 0;
         buttons = 0;
     }
     // Nothing is clicked before graphics start: the driver is reset then. The text screen
-    // waits for a key, which a finger touching the canvas gives.
+    // waits for a key, which a finger or a click on the canvas gives.
     if (!surfaceOpen) {
-        if (pointerIsFinger && (buttons & ~heldButtons & 1) != 0) {
+        if ((buttons & ~heldButtons & 1) != 0) {
             DeliverKey(tapKey);
             touchSpent = true;
             buttons = 0;
@@ -129,6 +131,8 @@ bool WebPlayKey(int32_t key, bool repeat) {
 }
 
 static void Sleep(double milliseconds, bool forKey = false) {
+    // Before the picture, so that the page arranges it for the screen it shows.
+    HandOverPlayField();
     PresentIfChanged();
     HandOverButtons();
     HandOverGameInProgress();
@@ -141,7 +145,9 @@ static void Sleep(double milliseconds, bool forKey = false) {
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
     TakeEvents();
     const bool news = MouseNews(pointerScreenX, pointerScreenY);
-    if (!MustNotSleep() && !news) Sleep(-1);
+    // A game watched again wakes for its next reading.
+    const int32_t due = PlayedReadingDueInMilliseconds();
+    if (!MustNotSleep() && !news) Sleep(due >= 0 ? due : -1);
     ReadMouseChange(zantel_web_now(), heldButtons, pointerScreenX, pointerScreenY, buttons, x, y);
 }
 

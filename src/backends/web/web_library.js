@@ -54,6 +54,10 @@ mergeInto(LibraryManager.library, {
     Module['page'].buttons(buttons);
   },
 
+  zantel_web_play_field: function(shown) {
+    Module['page'].playField(!!shown);
+  },
+
   zantel_web_in_progress: function(inProgress) {
     Module['page'].inProgress(!!inProgress);
   },

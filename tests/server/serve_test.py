@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""The server of ./play --web (scripts/serve-web.py) on a small site of its own: a busy port is
+"""The server of ./play --web (zantel-server) on a small site of its own: a busy port is
 said in one line and the next one served; a browser that accepts gzip gets the .gz the build
 made, one that does not gets the file itself, and a .gz older than its file is never sent;
 --lan serves on the local network and says where and to whom.
 
-    serve_test.py SCRIPTS-DIRECTORY
+    serve_test.py ZANTEL-SERVER
 """
 import gzip
 import os
@@ -43,9 +43,10 @@ def make_site(folder):
     return files
 
 
-def start(script, site, port, *options):
-    server = subprocess.Popen([sys.executable, script, site, str(port), *options], stderr=subprocess.PIPE,
-                              text=True)
+def start(binary, site, port, *options):
+    database = os.path.join(os.path.dirname(site), "zantel.db")
+    server = subprocess.Popen([binary, "--site", site, "--port", str(port), "--database", database, *options],
+                              stderr=subprocess.PIPE, text=True)
     lines = []
     deadline = time.time() + 20
     while time.time() < deadline:
@@ -73,14 +74,16 @@ def get(url, encoding=None, since=None):
 
 
 def main():
-    script = os.path.join(sys.argv[1], "serve-web.py")
-    with tempfile.TemporaryDirectory() as site:
+    binary = sys.argv[1]
+    with tempfile.TemporaryDirectory() as folder:
+        site = os.path.join(folder, "site")
+        os.mkdir(site)
         files = make_site(site)
         busy = socket.socket()
         busy.bind(("127.0.0.1", 0))
         busy.listen()
         port = busy.getsockname()[1]
-        server, lines = start(script, site, port)
+        server, lines = start(binary, site, port)
         try:
             said = "\n".join(lines)
             served = [int(p) for p in re.findall(r"http://127\.0\.0\.1:(\d+)/", said)]
@@ -109,12 +112,19 @@ def main():
             check("a copy still good is answered 304", status == 304, status)
             status, headers, body = get(base + "old.css", "gzip")
             check("a .gz older than its file is not sent", body == files["old.css"], body[:20])
+            # A service behind a proxy must not move: with --strict-port a busy port stops it.
+            strict = subprocess.run([binary, "--site", site, "--port", str(port), "--strict-port", "--database",
+                                     os.path.join(folder, "strict.db")], stderr=subprocess.PIPE, text=True,
+                                    timeout=30)
+            check("with --strict-port a busy port stops the server, said in one line",
+                  strict.returncode == 1 and strict.stderr.count("\n") == 1 and f"cannot serve on port {port}"
+                  in strict.stderr, f"{strict.returncode} {strict.stderr}")
         finally:
             server.kill()
             server.wait()
             busy.close()
 
-        server, lines = start(script, site, 0, "--lan")
+        server, lines = start(binary, site, 0, "--lan")
         try:
             said = "\n".join(lines)
             address = re.search(r"http://([0-9.]+):(\d+)/", said)
