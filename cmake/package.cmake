@@ -23,9 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zantel is a puzzle game in French. Drag pieces of rope with the mouse onto a
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zantel is a puzzle game in French or English. Carry pieces of rope onto a
 board of 5 x 10 cells so that each piece continues the ropes above and below
-it; two full top rows slide away and score.
+it; two full top rows slide away and score. It plays with the mouse, or with
+the keyboard alone: the arrows, Tab, Enter, Space and Escape.
 .
 The window can be resized and put in full screen, with a sharp 4:3 picture or
 square pixels. Each player keeps their own best scores.")

@@ -171,8 +171,8 @@ TEST(ButtonsOnShow, TheActiveButtonsAreReportedOnEachScreen) {
         {TitleScreen, {0, 510}},
         {MenuScreen, {30, 150, 270, 390, 510}},
         {PauseScreen, {30, 390, 510}},
-        {GameOverScreen, {30, 150, 510, 0}},
-        {ScoresScreen, {510, 50}},
+        {GameOverScreen, {30, 150, 0, 510}},  // "Quitter" last, for the keys
+        {ScoresScreen, {50, 510}},
     };
     InitButtonTable();
     for (const Case& c : cases) {
@@ -180,6 +180,8 @@ TEST(ButtonsOnShow, TheActiveButtonsAreReportedOnEachScreen) {
         std::vector<int16_t> edges;
         for (int i = 0; i < buttonsOnShowCount; ++i) edges.push_back(buttonsOnShow[i].x1);
         EXPECT_EQ(edges, c.leftEdges) << "screen " << c.screen;
+        // Only the title reads keys as they come; elsewhere they wait for the name entry.
+        EXPECT_EQ(keysReadOnShow, c.screen == TitleScreen) << "screen " << c.screen;
     }
     SetActiveButtons(TitleScreen);
     EXPECT_FALSE(buttonsOnShow[0].drawn);  // the whole screen is no button to draw

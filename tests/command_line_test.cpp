@@ -141,6 +141,10 @@ TEST(CommandLineTest, HelpNamesEveryOptionInBothLanguages) {
         for (const char* option : {"--fullscreen", "--square-pixels", "--lang", "--help", "-h,", "--version",
                                    "zantel.conf", "lang=en"})
             EXPECT_NE(help.find(option), std::string::npos) << option << " missing from:\n" << help;
+        // The keys of keyboard play, by their names in the help's language.
+        const std::vector<const char*> keys = french ? std::vector<const char*>{"flèches", "Tab", "Maj+Tab", "Entrée", "Espace", "Échap"}
+                                                     : std::vector<const char*>{"arrows", "Tab", "Shift+Tab", "Enter", "Space", "Escape\nputs"};
+        for (const char* key : keys) EXPECT_NE(help.find(key), std::string::npos) << key << " missing from:\n" << help;
     }
     // ... and every option the help names is one the program takes.
     for (const char* option : {"--fullscreen", "--square-pixels", "-h", "--help", "--version", "--lang=en"})

@@ -82,14 +82,24 @@ std::string KeyboardSession(const PlannedGame& game) {
         script += keys + " space\n";
         column = drop.column;
         row = drop.row;
-        if (i == 0) script += "text AB\n";  // waits in the keyboard buffer for the name
+        if (i == 0) {
+            script += "text AB\n";  // waits in the keyboard buffer for the name
+            // Escape with nothing carried is play too, and must not end the name entry. A piece
+            // taken up by the keys, the mouse moved over "Quitter" and the piece let go there:
+            // it goes back to its box, and the game goes on.
+            script += "key escape\nkey";
+            if (row == 0) script += " down";
+            script += Repeat("right", 5 - column) + " space\npress 560 9\nkey enter left\n";
+            column = 4;  // the cell nearest the box
+            row = 3;
+        }
     }
     return script +
            "key tab enter\n"  // "Jeu" ends the game
            "key enter\n"      // a click on "Jeu" again: the best scores
            "text CD\n"
            "key enter\n"             // the end of the name, typed
-           "key shift-tab enter\n"   // "O.K.": the menu
+           "key tab enter\n"         // "O.K.", the first button: the menu
            "key shift-tab enter\n";  // "Quitter"
 }
 

@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, KeyTable, ::testing::Values(
     KeyCase{"menu: Shift+Tab from no button to the last", MenuScreen, nowhere, BackTab, ReadsMouse, true, {quitter}},
     KeyCase{"menu: in a page Shift+Tab from the first leaves", MenuScreen, jeu, BackTab, InPage, false, {}},
     KeyCase{"menu: Enter clicks the button", MenuScreen, jeu, Enter, ReadsMouse, true, {Held(jeu), jeu}},
-    KeyCase{"menu: Escape keeps its path", MenuScreen, jeu, Escape, ReadsMouse, false, {}},
+    KeyCase{"menu: Escape is play, kept from the name entry", MenuScreen, jeu, Escape, ReadsMouse, true, {}},
+    KeyCase{"menu: Escape held too", MenuScreen, jeu, Escape, Repeat, true, {}},
     KeyCase{"menu: Enter held does not click again", MenuScreen, jeu, Enter, Repeat, true, {}},
     KeyCase{"menu: an arrow held goes on", MenuScreen, scores, Right, Repeat, true, {regles}},
     // The play screen: the menu bar, the board's cells (their top-left corners), the box.
@@ -134,19 +135,30 @@ INSTANTIATE_TEST_SUITE_P(Screens, KeyTable, ::testing::Values(
     KeyCase{"carried: Enter drops it", PlayScreen, Cell(3, 5, 1), Enter, ReadsMouse, true, {Cell(3, 5)}},
     KeyCase{"carried: Escape puts it back", PlayScreen, Cell(3, 5, 1), Escape, ReadsMouse, true, {Held(box), box}},
     KeyCase{"carried: Tab does nothing", PlayScreen, Cell(3, 5, 1), Tab, ReadsMouse, true, {}},
+    // The mouse took the pointer onto the bar meanwhile: the keys let go there click nothing.
+    KeyCase{"carried: Enter over Quitter puts it back", PlayScreen, Held(quitter), Enter, ReadsMouse, true, {Held(box), box}},
+    KeyCase{"carried: Space over Jeu puts it back", PlayScreen, Held(jeu), Space, ReadsMouse, true, {Held(box), box}},
+    KeyCase{"carried: Escape with nothing carried is nothing", PlayScreen, Cell(3, 5), Escape, ReadsMouse, true, {}},
     // The rules: "O.K." and "Suivant" in the panel, "Quitter" in the bar, in the game's order.
     KeyCase{"rules: Right to the next page's button", RulesScreen, ok, Right, ReadsMouse, true, {suivant}},
     KeyCase{"rules: Tab from the first panel button to the next", RulesScreen, ok, Tab, ReadsMouse, true, {suivant}},
-    KeyCase{"rules: Tab from no button to the first in the game's order", RulesScreen, nowhere, Tab, ReadsMouse, true, {quitter}},
+    KeyCase{"rules: the first Tab goes to O.K.", RulesScreen, nowhere, Tab, ReadsMouse, true, {ok}},
+    KeyCase{"rules: Quitter comes last", RulesScreen, suivant, Tab, ReadsMouse, true, {quitter}},
+    KeyCase{"rules: Escape is nothing", RulesScreen, nowhere, Escape, ReadsMouse, true, {}},
+    KeyCase{"scores: the first Tab goes to O.K.", ScoresScreen, nowhere, Tab, ReadsMouse, true, {ok}},
+    KeyCase{"scores: Shift+Tab from no button to Quitter", ScoresScreen, nowhere, BackTab, ReadsMouse, true, {quitter}},
+    KeyCase{"pause: Escape is nothing", PauseScreen, nowhere, Escape, ReadsMouse, true, {}},
     // Game over: "Jeu", "Scores", "Quitter" and everything below the bar.
     KeyCase{"game over: Down to the area below the bar", GameOverScreen, jeu, Down, ReadsMouse, true, {belowMenu}},
-    KeyCase{"game over: Tab from Quitter to the area below", GameOverScreen, quitter, Tab, ReadsMouse, true, {belowMenu}},
+    KeyCase{"game over: Tab from the area below to Quitter", GameOverScreen, belowMenu, Tab, ReadsMouse, true, {quitter}},
+    KeyCase{"game over: Escape is nothing", GameOverScreen, belowMenu, Escape, ReadsMouse, true, {}},
     KeyCase{"game over: Up from the area to the bar", GameOverScreen, belowMenu, Up, ReadsMouse, true, {scores}},
     // A name typed for the best scores: every key keeps its path, but the key that clicked the
     // way in, held down, types nothing.
     KeyCase{"name: Enter types", ScoresScreen, ok, Enter, Typing, false, {}},
     KeyCase{"name: an arrow types", ScoresScreen, ok, Left, Typing, false, {}},
     KeyCase{"name: Tab types", ScoresScreen, ok, Tab, Typing, false, {}},
+    KeyCase{"name: Escape types", ScoresScreen, ok, Escape, Typing, false, {}},
     KeyCase{"name: Enter that clicked, held, types nothing", ScoresScreen, ok, Enter, TypingRepeat, true, {}}));
 // clang-format on
 

@@ -115,6 +115,7 @@ TEST(ReplayScript, NamedKeysMoveAndClickWhileTheMouseIsReadAndTypeOtherwise) {
     OpenSurface();
     const ButtonArea button = {10, 20, 30, 40, true};
     ReportButtonsOnShow(&button, 1);
+    ReportKeysRead(true);  // a screen that reads Escape, as the title does
     EXPECT_EQ(Read(), (MouseReading{0, 20, 30}));  // Tab: to the button's middle
     EXPECT_EQ(Read(), (MouseReading{1, 20, 30}));  // Escape left to type, 'A' typed, Enter a click
     EXPECT_EQ(Read(), (MouseReading{0, 20, 30}));

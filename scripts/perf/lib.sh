@@ -76,24 +76,37 @@ perf_cpu_ns() {
     echo "$total"
 }
 
+# perf_wakeups PID: how many times the process's threads have been put on a processor so far
+# (the third number of each thread's schedstat): one a wakeup of an idle program.
+perf_wakeups() {
+    local total=0 run wait slices task
+    for task in /proc/"$1"/task/*/schedstat; do
+        read -r run wait slices <"$task" || continue
+        total=$((total + slices))
+    done
+    echo "$total"
+}
+
 # perf_idle PID SECONDS LABEL [OTHER-PID]: the processor share of PID over SECONDS of
 # nothing happening, in percent of one core, from the ticks and from the nanoseconds; with
 # OTHER-PID (the X server), its share too.
 perf_idle() {
-    local pid=$1 seconds=$2 label=$3 other=${4:-} t0 n0 o0 t1 n1 o1 hz
+    local pid=$1 seconds=$2 label=$3 other=${4:-} t0 n0 w0 o0 t1 n1 w1 o1 hz
     hz=$(getconf CLK_TCK)
     t0=$(perf_cpu_ticks "$pid")
     n0=$(perf_cpu_ns "$pid")
+    w0=$(perf_wakeups "$pid")
     [ -n "$other" ] && o0=$(perf_cpu_ns "$other")
     sleep "$seconds"
     t1=$(perf_cpu_ticks "$pid")
     n1=$(perf_cpu_ns "$pid")
+    w1=$(perf_wakeups "$pid")
     [ -n "$other" ] && o1=$(perf_cpu_ns "$other")
     awk -v label="$label" -v s="$seconds" -v dt=$((t1 - t0)) -v hz="$hz" -v dn=$((n1 - n0)) \
-        -v o1="${o1:-0}" -v o0="${o0:-0}" -v other="$other" 'BEGIN {
-        printf "%-8s %5.1f s  %4d ticks  %7.3f %% (ticks)  %7.3f %% (schedstat)", label, s, dt,
-               100 * dt / hz / s, 100 * dn / 1e9 / s
-        if (other != "") printf "  Xvfb %6.3f %%", 100 * (o1 - o0) / 1e9 / s
+        -v dw=$((w1 - w0)) -v o1="${o1:-0}" -v o0="${o0:-0}" -v other="$other" 'BEGIN {
+        printf "%-8s %5.1f s  %4d ticks  %7.3f %% (ticks)  %7.3f %% (schedstat)  %4d wakeups", label, s, dt,
+               100 * dt / hz / s, 100 * dn / 1e9 / s, dw
+        if (other != "") printf "  Xvfb %6.3f %% (%.2f ms)", 100 * (o1 - o0) / 1e9 / s, (o1 - o0) / 1e6
         printf "\n"
     }'
 }

@@ -119,6 +119,8 @@ void SetActiveButtons(GameState screen) {
     for (int index = 1; index <= 10; ++index) buttonTable[index].active = active[index];
     ReportActiveButtons();
     ReportPlayFieldOnShow(screen == PlayScreen);
+    // Only the title's loop reads the keyboard; elsewhere keys wait for the name entry.
+    ReportKeysRead(screen == TitleScreen);
     ReportRestartLosesNothing(screen == TitleScreen || screen == MenuScreen);
 }
 

@@ -31,6 +31,10 @@ bool gameInProgress = false;
 
 void ReportGameInProgress(bool inProgress) { gameInProgress = inProgress; }
 
+bool keysReadOnShow = false;
+
+void ReportKeysRead(bool read) { keysReadOnShow = read; }
+
 bool restartLosesNothing = true;
 
 void ReportRestartLosesNothing(bool losesNothing) { restartLosesNothing = losesNothing; }

@@ -119,9 +119,10 @@ void SeedFromClock();
 int RandomBelow(int n);
 
 // ---- Buttons on show ----------------------------------------------------------------
-// The areas a click on one of the game's active buttons must hit, in the order the game tests
-// them, so that a backend can widen a finger's tap around a button or walk the buttons with the
-// keyboard without knowing the game. `drawn` is false for the invisible hit areas (the whole
+// The areas a click on one of the game's active buttons must hit, in the order the keys are to
+// walk them (the screen's own buttons first, the one that ends the program last; where two
+// overlap, the one the game tests first comes first), so that a backend can widen a finger's
+// tap around a button or walk the buttons with the keyboard without knowing the game. `drawn` is false for the invisible hit areas (the whole
 // title screen). The game reports them whenever it switches buttons on or off.
 
 struct ButtonArea {
@@ -153,6 +154,13 @@ void ReportPlayField(bool shown, const PlayFieldArea& area);
 // window or the page, so that a backend can ask first without knowing the game.
 extern bool gameInProgress;
 void ReportGameInProgress(bool inProgress);
+
+// ---- Keys read on show --------------------------------------------------------------
+// Whether the screen on show reads the keys as they come (the title, where Escape ends the
+// program). On the other graphics screens a key waits in the keyboard buffer for the next
+// reader, the name entry, so a backend keeps from the buffer every key it takes as play.
+extern bool keysReadOnShow;
+void ReportKeysRead(bool read);
 
 // ---- A restart that loses nothing ---------------------------------------------------
 // Where starting the program again would cost the player nothing (the notice, the title, the

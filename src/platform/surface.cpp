@@ -52,6 +52,7 @@ void ResetPlatform() {
     ClearKeyBuffer();
     ReportButtonsOnShow(nullptr, 0);
     ReportGameInProgress(false);
+    ReportKeysRead(false);
     ReportRestartLosesNothing(true);
     playerMayBeGone = false;
     ReportGameRecording({}, false);

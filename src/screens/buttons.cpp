@@ -69,14 +69,21 @@ void DrawButton(int index, bool pressed) {
     ShowPointer();
 }
 
+// In the game's order, but "Quitter" last: the keys walk the buttons in this order, and a
+// player tabbing to the screen's own button ("O.K.") must never meet "Quitter" first. It
+// overlaps no button after it, so the order the game tests the others in stands.
 void ReportActiveButtons() {
+    static constexpr int quitButton = 6;
     ButtonArea areas[maxButtonsOnShow];
     int count = 0;
-    for (int index = 1; index <= 10; ++index) {
+    const auto add = [&](int index) {
         const MenuButton& button = buttonTable[index];
         if (button.active)
             areas[count++] = {button.x1, button.y1, button.x2, button.y2, ButtonLabel(index)[0] != '\0'};
-    }
+    };
+    for (int index = 1; index <= 10; ++index)
+        if (index != quitButton) add(index);
+    add(quitButton);
     ReportButtonsOnShow(areas, count);
 }
 

@@ -123,7 +123,11 @@ async function keyboardGame(server) {
       await awaitScreen(`piece ${piece} dropped by Space on column ${c}, row ${r}: score ${state.model.score}`,
         fieldCheck(`pointer=${at.join(',')}`), { pointerStays: true });
       // Letters typed in the game wait for the name.
-      if (pieces === 0) await typeText('AB');
+      // Escape with nothing carried is play too: it must not end the name entry.
+      if (pieces === 0) {
+        await typeText('AB');
+        await keys('Escape');
+      }
       pieces += 1;
     }
     step(`${pieces} pieces by the keys alone, the two top rows gone`);
@@ -140,9 +144,9 @@ async function keyboardGame(server) {
     const expected = [['ABCD', finalScore], ...startTable.slice(0, 9)];
     await awaitScreen('"AB" typed in the game and "CD" in the name entry make the name ABCD',
       sameAs(drawTable(expected), belowBar), { pointerStays: true });
-    await keys('Shift+Tab', 'Enter');
+    await keys('Tab', 'Enter');
     // The arrow stays on the button gone.
-    await awaitScreen('Shift+Tab and Enter on "O.K.": the menu', sameAs(path.join(ref, 'menu.png'), [0, 0, 639, ok[1] - 1]),
+    await awaitScreen('The first Tab and Enter on "O.K.": the menu', sameAs(path.join(ref, 'menu.png'), [0, 0, 639, ok[1] - 1]),
       { pointerStays: true });
     await keys('Shift+Tab', 'Enter');
     await awaitScreen('Shift+Tab and Enter on "Quitter" end the program', programEnded, { pointerStays: true });

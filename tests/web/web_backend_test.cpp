@@ -308,15 +308,15 @@ TEST_F(WebBackend, KeysAlonePlayFromTheNoticeToTheEndAndTheNameGetsWhatWasTyped)
     using namespace webPlayKey;
     EXPECT_EQ(Run({{{}, {tab, space}},                      // the notice: the page's Tab, a Space typed
                    {{}, {enter}},                           // a click on the title: the menu
-                   {{}, {tab, enter}},                      // "Jeu": a game
+                   {{}, {tab, enter, escape}},              // "Jeu": a game; Escape is play
                    {{}, {enter}},                           // "Jeu" again ends it at once, at 10
                    {{}, {enter}},                           // and again: the name for the best scores
                    {{Key('Z'), Key('O')}, {enter}},         // typed, Enter typed too
-                   {{}, {backTab, enter}},                  // "O.K.": the menu
+                   {{}, {tab, enter}},                      // "O.K.", the first: the menu
                    {{}, {backTab, tab, backTab, enter}}}),  // "Quitter", after a visit to the page
               0);
     EXPECT_FALSE(page.scriptOver);
-    const std::vector<bool> taken = {false, false, true, true, true,  true, true,
+    const std::vector<bool> taken = {false, false, true, true, true,  true, true, true,
                                      false, true,  true, true, false, true, true};
     EXPECT_EQ(page.taken, taken);
     const std::vector<uint8_t>& table = page.stored["scorzant.dta"];
@@ -351,6 +351,40 @@ TEST_F(WebBackend, APieceCarriedByTheKeysIsHeldWhateverTheMouseDoes) {
     EXPECT_EQ(lastReading(), (MouseReading{1, 300, 300}));
     EXPECT_TRUE(WebPlayKey(webPlayKey::escape, false));
     EXPECT_EQ(lastReading(), (MouseReading{0, 400, 150}));
+    CloseSurface();
+    SetActiveButtons(TitleScreen);
+}
+
+// A finger that carries the piece and lifts over the menu bar lets it go in its box: the game
+// reads the release there (its drag follows the piece to it first), and no click on a button.
+// A mouse let go there clicks.
+TEST_F(WebBackend, APieceAFingerLetsGoOverTheMenuBarGoesBackToItsBox) {
+    InitButtonTable();
+    SetActiveButtons(PlayScreen);
+    OpenSurface();
+    const auto readings = [] {
+        std::vector<MouseReading> all;
+        do {
+            MouseReading r{};
+            BackendReadMouse(r.buttons, r.x, r.y);
+            all.push_back(r);
+        } while (MouseNews(pointerScreenX, pointerScreenY));
+        return all;
+    };
+    for (const bool finger : {true, false}) {
+        SCOPED_TRACE(finger ? "finger" : "mouse");
+        std::vector<MouseReading> seen;
+        for (const WebEvent& event : {Pointer(400, 150, 640, 350, 1, true, finger),
+                                      Pointer(560, 9, 640, 350, 1, true, finger),
+                                      Pointer(560, 9, 640, 350, 0, true, finger)}) {
+            page.queue = {event};
+            for (const MouseReading& reading : readings()) seen.push_back(reading);
+        }
+        const std::vector<MouseReading> expected =
+            finger ? std::vector<MouseReading>{{1, 400, 150}, {1, 560, 9}, {0, 400, 150}}
+                   : std::vector<MouseReading>{{1, 400, 150}, {1, 560, 9}, {0, 560, 9}};
+        EXPECT_EQ(seen, expected);
+    }
     CloseSurface();
     SetActiveButtons(TitleScreen);
 }

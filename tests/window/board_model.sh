@@ -87,6 +87,11 @@ choose_cell() {
             if fits "$c" "$r" "$p"; then where="$c $r"; return 0; fi
         done
     done
+    # Row 2 last: a piece there must then be met by the row above it. A deal that fits
+    # nowhere else (the game's seed is the clock's) must not end the session.
+    for ((c = 0; c + width <= 5; c++)); do
+        if fits "$c" 2 "$p"; then where="$c 2"; return 0; fi
+    done
     return 1
 }
 

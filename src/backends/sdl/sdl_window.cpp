@@ -86,6 +86,7 @@ void EnsureWindow() {
     window = SDL_CreateWindow("Zantel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window == nullptr) WindowFailure(SDL_GetError());
     SDL_SetWindowMinimumSize(window, 320, 240);
+    FollowServerSize(window);
     squarePixels = windowSettings.squarePixels;
     // Our own arrow stands for the pointer inside the window.
     SDL_ShowCursor(SDL_DISABLE);
@@ -124,11 +125,12 @@ static ScreenArea CurrentArea(int outputWidth, int outputHeight) {
 }
 
 // The window's pixels, in pixels (more than its size in window units on a HiDPI display):
-// no more than the display server gives the window now, however large SDL believes it is.
+// no more than the display server last reported for the window, however large SDL believes
+// it is. Read on every present and pointer move, so it asks the server nothing.
 static void OutputSize(int& width, int& height) {
     SDL_GetWindowSizeInPixels(window, &width, &height);
     int serverWidth = 0, serverHeight = 0;
-    if (ServerWindowSize(window, serverWidth, serverHeight)) {
+    if (ReportedWindowSize(serverWidth, serverHeight)) {
         width = std::min(width, serverWidth);
         height = std::min(height, serverHeight);
     }

@@ -144,6 +144,11 @@ PointerStep To(int16_t buttons, int x, int y) {
     return {buttons, static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
+// The piece carried back to where it was taken up, and let go there: no cell takes it.
+PlayKeyGesture PutBack(const KeyboardPlay& play) {
+    return Steps(To(1, play.homeX, play.homeY), To(0, play.homeX, play.homeY));
+}
+
 // An arrow. On the board: the next cell, and past the right edge the piece box; from the box
 // leftwards the nearest cell. A piece carried goes nowhere else; the pointer otherwise goes
 // to the nearest button that way, and from nowhere in particular with nowhere to go, a fixed
@@ -227,6 +232,7 @@ PlayKeyGesture Press(KeyboardPlay& play, PlayKey key, bool repeat, bool tabLeave
         if (repeat) return Taken();
         if (play.carrying) {
             play.carrying = false;
+            if (LetGoOnButton(x, y)) return PutBack(play);
             return Steps(To(0, x, y));
         }
         if (playFieldShown && Inside(playFieldOnShow.pieceBox, x, y)) {
@@ -237,16 +243,28 @@ PlayKeyGesture Press(KeyboardPlay& play, PlayKey key, bool repeat, bool tabLeave
         }
         return Steps(To(1, x, y), To(0, x, y));
     case PlayKey::Escape:
-        if (!play.carrying)
-            return repeat && play.lastTaken == static_cast<int>(key) ? Taken() : PlayKeyGesture{};
+        // Left in the buffer it would end the title, as ever; anywhere else it would wait
+        // there and end the name entry the moment it opens.
+        if (!play.carrying) {
+            const bool held = repeat && play.lastTaken == static_cast<int>(key);
+            return keysReadOnShow && !held ? PlayKeyGesture{} : Taken();
+        }
         play.carrying = false;
-        return Steps(To(1, play.homeX, play.homeY), To(0, play.homeX, play.homeY));
+        return PutBack(play);
     default:
         return Arrow(play, key, x, y);
     }
 }
 
 }  // namespace
+
+bool LetGoOnButton(int16_t x, int16_t y) {
+    ButtonArea buttons[maxButtonsOnShow];
+    const int count = ReachableButtons(buttons);
+    for (int i = 0; i < count; ++i)
+        if (Inside(buttons[i], x, y)) return true;
+    return false;
+}
 
 int16_t KeyboardButtons(const KeyboardPlay& play) { return play.carrying ? 1 : 0; }
 

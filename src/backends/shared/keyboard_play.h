@@ -37,6 +37,11 @@ extern KeyboardPlay keyboardPlay;
 PlayKeyGesture PressPlayKey(KeyboardPlay& play, PlayKey key, bool repeat, bool gameReadsMouse, bool tabLeaves,
                             int16_t x, int16_t y, int16_t heldButtons);
 
+// Whether a piece carried by the keys or a finger and let go at (x, y) would click a button
+// there rather than fall on the board: it goes back to its box instead. Only the mouse's own
+// release over a button is a click, as it always was.
+bool LetGoOnButton(int16_t x, int16_t y);
+
 // The buttons the keys hold down now.
 int16_t KeyboardButtons(const KeyboardPlay& play);
 

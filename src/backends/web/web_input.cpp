@@ -34,6 +34,10 @@ static constexpr double noticeMs = 10000 + 20;
 static constexpr double textRetryMs = 500;
 extern double textShownAt;  // when the text screen last changed on the canvas
 
+// A finger's touch that began in the next-piece box, and where: it carries the piece.
+static bool fingerCarrying = false;
+static int16_t fingerHomeX = 0, fingerHomeY = 0;
+
 void WebReset() {
     ResetPlatform();
     pointerScreenX = pointerScreenY = 0;
@@ -41,11 +45,16 @@ void WebReset() {
     heldButtons = mouseButtons = 0;
     waitingForKey = false;
     keyboardPlay = {};
+    fingerCarrying = false;
     ResetKeyWait();
     ResetMouseChanges();
     ForgetShownScreen();
     ForgetStoredFiles();
     ForgetHandedOver();
+}
+
+static bool InsideArea(const ButtonArea& area, int16_t x, int16_t y) {
+    return area.x1 <= x && x <= area.x2 && area.y1 <= y && y <= area.y2;
 }
 
 static void PointerChanged(const WebEvent& event) {
@@ -76,6 +85,20 @@ static void PointerChanged(const WebEvent& event) {
     mouseButtons = buttons;
     buttons = static_cast<int16_t>(buttons | KeyboardButtons(keyboardPlay));
     const double now = zantel_web_now();
+    const bool pressed = (buttons & ~heldButtons & 1) != 0, released = (heldButtons & ~buttons & 1) != 0;
+    if (pressed) fingerCarrying = pointerIsFinger && playFieldShown && InsideArea(playFieldOnShow.pieceBox, x, y);
+    if (pressed && fingerCarrying) {
+        fingerHomeX = x;
+        fingerHomeY = y;
+    }
+    if (released && fingerCarrying && LetGoOnButton(x, y)) {
+        // A piece a finger carries is let go in its box, never on a button: the finger lifted
+        // over the menu bar meant no click there.
+        pointerScreenX = x = fingerHomeX;
+        pointerScreenY = y = fingerHomeY;
+        NotePointerMove(heldButtons, x, y, now);
+    }
+    if (released) fingerCarrying = false;
     if (buttons != heldButtons) {
         heldButtons = buttons;
         NoteButtonChange(buttons, x, y, now);
