@@ -7,7 +7,7 @@ endif()
 
 add_executable(zantel-web-backend-tests tests/web/web_backend_test.cpp tests/fresh_start.cpp
   src/backends/web/web_input.cpp src/backends/web/web_screen.cpp src/backends/web/web_files.cpp
-  src/backends/web/web_buttons.cpp)
+  src/backends/web/web_buttons.cpp src/backends/web/web_end_screen.cpp)
 target_link_libraries(zantel-web-backend-tests PRIVATE zantel_shared zantel_game GTest::gtest)
 add_dependencies(zantel-web-backend-tests zantel-data)
 target_compile_definitions(zantel-web-backend-tests PRIVATE ZANTEL_DATA_DIR="${CMAKE_BINARY_DIR}/data")

@@ -82,44 +82,56 @@ TEST(CommandLineTest, EachLineAsksForWhatItSays) {
 
 TEST(CommandLineTest, TheLineWinsOverTheSettingsFileAndTheFileOverTheLocale) {
     using enum Language;
+    const std::optional<Language> none;
     const struct {
-        std::optional<Language> line, file;
-        bool frenchLocale;
+        std::optional<Language> line, file, locale;
         Language chosen;
     } cases[] = {
-        {std::nullopt, std::nullopt, true, French}, {std::nullopt, std::nullopt, false, English},
-        {std::nullopt, English, true, English},     {std::nullopt, French, false, French},
-        {English, French, true, English},           {French, English, false, French},
-        {French, std::nullopt, false, French},      {English, std::nullopt, true, English},
+        {none, none, French, French},       {none, none, English, English}, {none, none, none, French},
+        {none, English, French, English},   {none, French, English, French}, {none, English, none, English},
+        {English, French, French, English}, {French, English, English, French},
+        {French, none, English, French},    {English, none, none, English},
     };
+    const auto name = [](std::optional<Language> language) { return language ? LanguageName(*language) : "-"; };
     for (const auto& test : cases)
-        EXPECT_EQ(ChooseLanguage(test.line, test.file, test.frenchLocale), test.chosen)
-            << (test.line ? LanguageName(*test.line) : "-") << " / "
-            << (test.file ? LanguageName(*test.file) : "-") << " / "
-            << (test.frenchLocale ? "fr locale" : "other locale");
+        EXPECT_EQ(ChooseLanguage(test.line, test.file, test.locale), test.chosen)
+            << name(test.line) << " / " << name(test.file) << " / " << name(test.locale);
 }
 
-TEST(CommandLineTest, LanguageFollowsTheLocaleVariablesInOrder) {
+// The game has always been French: a locale that names no language, or neither of the game's
+// two, leaves it French; only an English one makes it English.
+TEST(CommandLineTest, TheLocaleMakesTheGameEnglishOnlyWhenItNamesEnglish) {
+    using enum Language;
     struct {
         const char *lcAll, *lcMessages, *lang;
-        bool french;
+        Language language;
     } const cases[] = {
-        {nullptr, nullptr, nullptr, false},
-        {nullptr, nullptr, "fr_FR.UTF-8", true},
-        {nullptr, nullptr, "fr_CA", true},
-        {nullptr, nullptr, "en_GB.UTF-8", false},
-        {nullptr, nullptr, "C", false},
-        {nullptr, "en_US.UTF-8", "fr_FR.UTF-8", false},
-        {"fr_BE.UTF-8", "en_US.UTF-8", "en_US.UTF-8", true},
-        {"C.UTF-8", nullptr, "fr_FR.UTF-8", false},
+        {nullptr, nullptr, nullptr, French},
+        {nullptr, nullptr, "fr_FR.UTF-8", French},
+        {nullptr, nullptr, "fr_CA", French},
+        {nullptr, nullptr, "en_GB.UTF-8", English},
+        {nullptr, nullptr, "en", English},
+        {nullptr, nullptr, "en@shaw", English},
+        {nullptr, nullptr, "C", French},
+        {nullptr, nullptr, "C.UTF-8", French},
+        {nullptr, nullptr, "C.utf8", French},
+        {nullptr, nullptr, "POSIX", French},
+        {nullptr, nullptr, "de_DE.UTF-8", French},
+        {nullptr, nullptr, "eng", French},
+        {nullptr, "en_US.UTF-8", "fr_FR.UTF-8", English},
+        {"fr_BE.UTF-8", "en_US.UTF-8", "en_US.UTF-8", French},
+        // The first variable set decides, even when it names no language.
+        {"C.UTF-8", nullptr, "en_US.UTF-8", French},
+        {nullptr, "POSIX", "en_US.UTF-8", French},
         // An empty variable counts as unset.
-        {"", "", "fr_FR.UTF-8", true},
-        {"", "fr_CH", "", true},
+        {"", "", "en_US.UTF-8", English},
+        {"", "fr_CH", "", French},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::string(test.lcAll ? test.lcAll : "-") + " / " +
                      (test.lcMessages ? test.lcMessages : "-") + " / " + (test.lang ? test.lang : "-"));
-        EXPECT_EQ(FrenchLocale(test.lcAll, test.lcMessages, test.lang), test.french);
+        EXPECT_EQ(ChooseLanguage(std::nullopt, std::nullopt, LocaleLanguage(test.lcAll, test.lcMessages, test.lang)),
+                  test.language);
     }
 }
 

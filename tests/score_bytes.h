@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backends/headless/headless.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "test_support.h"
@@ -23,6 +24,12 @@ inline std::vector<uint8_t> Slot(const std::string& name, int32_t value, uint8_t
     std::memcpy(slot.data() + 1, name.data(), name.size() > 8 ? 8 : name.size());
     for (int b = 0; b < 4; ++b) slot[9 + b] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * b));
     return slot;
+}
+
+// A name a save of `file` gives its new copy; another `seed`, another name.
+inline std::string SaveCopyName(const std::string& file, uint8_t seed) {
+    const uint8_t random[4] = {seed, static_cast<uint8_t>(seed * 7), 3, 41};
+    return NewCopyName(file, random);
 }
 
 // The table a first start writes: "toto" with 1500 down to 600.

@@ -3,11 +3,7 @@
 // later start would refuse it for ever), a clean run-time error naming the file and the
 // reason, and a next start that works once there is room.
 #include <gtest/gtest.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 
 #include <cerrno>
@@ -20,6 +16,7 @@
 
 #include "backends/headless/headless.h"
 #include "child_process.h"
+#include "system_call_filter.h"
 #include "field/field.h"
 #include "platform/platform.h"
 #include "score_bytes.h"
@@ -80,38 +77,6 @@ TEST_F(ScoreFileCreation, FullDiskGivesACleanErrorAndTheNextStartWithRoomWorks) 
     EXPECT_EQ(report, "");
 }
 
-// In a child: from now on the kernel kills the process at its first call of any of `calls`
-// whose first argument is at least `firstArgument` (for writes: 3 and up, a file rather than
-// the standard output). False when this machine cannot do that.
-bool KillAtFirst(const std::vector<long>& calls, uint32_t firstArgument) {
-#if defined(__x86_64__)
-    const uint32_t architecture = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-    const uint32_t architecture = AUDIT_ARCH_AARCH64;
-#else
-    return false;
-#endif
-    const auto count = static_cast<uint8_t>(calls.size());
-    std::vector<sock_filter> program = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, architecture, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-    };
-    // Each match jumps past the other tests and the "allow" to the argument test.
-    for (uint8_t i = 0; i < count; ++i)
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(calls[i]),
-                                   static_cast<uint8_t>(count - i), 0));
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)));  // low word
-    program.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, firstArgument, 0, 1));
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
-}
-
 struct KillPoint {
     const char* when;
     std::vector<long> calls;
@@ -132,7 +97,7 @@ TEST_F(ScoreFileCreation, KilledOnTheWayLeavesNoFileOrTheWholeTable) {
     };
     for (const KillPoint& point : points) {
         const std::string report = InChild([&point] {
-            if (!KillAtFirst(point.calls, point.firstArgument)) return std::string("no filter");
+            if (!FilterCalls(point.calls, point.firstArgument, SECCOMP_RET_KILL_PROCESS)) return std::string("no filter");
             LoadScoreFile();
             return std::string("finished");
         });

@@ -161,7 +161,7 @@ TEST_F(ScoreFileSave, HostileSetUpsKeepTheScoreTheLinksTheOwnerAndTheTail) {
          [](const fs::path& base, uid_t user, gid_t group) {
              Own(base / "game", user, group, 0755);
              WriteTable(base / "game/scorzant.dta", user, group, 0644);
-             WriteTable(base / "game/scorzant.dta.zantel-k1LLed", user, group, 0644);
+             WriteTable(base / "game" / SaveCopyName("scorzant.dta", 1), user, group, 0644);
              fs::create_symlink("../victim.txt", base / "game/scorzant.dta.zantel-L1nked");
              fs::create_directory(base / "game/scorzant.dta.zantel-Folder");
          },

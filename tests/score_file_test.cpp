@@ -234,7 +234,7 @@ TEST_F(ScoreFile, SaveKeepsTheBytesAfterTheTenthSlot) {
     // Bytes added to the tail after start-up are kept too: the tail is read at save time.
     bytes.push_back('!');
     Write(bytes);
-    WriteBytes("scorzant.dta.zantel-Xy12Zw", DefaultFile());
+    WriteBytes(SaveCopyName("scorzant.dta", 1), DefaultFile());
     WriteBytes("stray.txt", DefaultFile());
     score = 601;
     Type("Q\r");

@@ -6,12 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "backends/sdl/sdl_settings.h"
 #include "child_process.h"
+#include "platform/files.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -123,28 +129,29 @@ TEST(SettingsFormatTest, PathFollowsXdgConfigHomeThenHome) {
     for (const auto& test : cases) EXPECT_EQ(SettingsPath(test.configHome, test.home), test.expected);
 }
 
-TEST(SettingsFormatTest, OptionsHoldForOneRunAndThePlayersChangesAreKept) {
+TEST(SettingsFormatTest, OnlyWhatThePlayerChangedDuringTheRunIsWritten) {
     const struct {
         const char* what;
-        WindowSettings fromFile, atStart, atEnd, kept;
+        WindowSettings atStart, atEnd;
+        ChangedSettings changed;
     } cases[] = {
-        {"nothing changed", Settings(true, false, 800, 600), Settings(true, false, 800, 600),
-         Settings(true, false, 800, 600), Settings(true, false, 800, 600)},
-        {"the player resized and toggled both", Settings(false, false, 800, 600),
-         Settings(false, false, 800, 600), Settings(true, true, 1024, 768), Settings(true, true, 1024, 768)},
-        {"--fullscreen --square-pixels, left as they were", Settings(false, false), Settings(true, true),
-         Settings(true, true, 1024, 768), Settings(false, false, 1024, 768)},
-        {"--fullscreen, then the player went back to a window", Settings(false, true), Settings(true, true),
-         Settings(false, true, 900, 700), Settings(false, true, 900, 700)},
-        {"the window never told its size", Settings(false, false, 800, 600), Settings(false, false, 800, 600),
-         Settings(false, true), Settings(false, true, 800, 600)},
-        // The game never changes the language: the file's line is written back as it was.
-        {"the file's language", InLanguage(Language::English), InLanguage(Language::English),
-         Settings(true, false, 640, 480), Settings(true, false, 640, 480, Language::English)},
+        {"nothing changed", Settings(true, false, 800, 600), Settings(true, false, 800, 600), {}},
+        {"the player resized and toggled both", Settings(false, false, 800, 600), Settings(true, true, 1024, 768),
+         {true, true, true}},
+        {"--fullscreen --square-pixels, left as they were", Settings(true, true), Settings(true, true, 1024, 768),
+         {false, false, true}},
+        {"--fullscreen, then the player went back to a window", Settings(true, true),
+         Settings(false, true, 900, 700), {true, false, true}},
+        {"the window never told its size", Settings(false, false, 800, 600), Settings(false, true),
+         {false, true, false}},
+        {"toggled twice, back as it was", Settings(false, false, 640, 480), Settings(false, false, 640, 480), {}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
-        ExpectSame(SettingsToKeep(test.fromFile, test.atStart, test.atEnd), test.kept);
+        const ChangedSettings changed = SettingsChanged(test.atStart, test.atEnd);
+        EXPECT_EQ(changed.fullScreen, test.changed.fullScreen);
+        EXPECT_EQ(changed.squarePixels, test.changed.squarePixels);
+        EXPECT_EQ(changed.size, test.changed.size);
     }
 }
 
@@ -168,21 +175,22 @@ protected:
 
 TEST_F(SettingsFileTest, ReadsOnlyARegularFileOfSettingsSize) {
     std::string text = "unchanged";
-    EXPECT_FALSE(ReadSettingsFile(Path(), text)) << "missing";
+    EXPECT_EQ(ReadSettingsFile(Path(), text), SettingsRead::Missing);
     fs::create_directory(Path());
-    EXPECT_FALSE(ReadSettingsFile(Path(), text)) << "a directory";
+    EXPECT_EQ(ReadSettingsFile(Path(), text), SettingsRead::NotAFile) << "a directory";
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
-    EXPECT_FALSE(ReadSettingsFile(Path("fifo"), text)) << "a FIFO, read without waiting for a writer";
-    EXPECT_FALSE(ReadSettingsFile("/dev/zero", text)) << "a device";
-    std::ofstream(Path("large")) << std::string(4097, '#');
-    EXPECT_FALSE(ReadSettingsFile(Path("large"), text)) << "larger than a settings file";
+    EXPECT_EQ(ReadSettingsFile(Path("fifo"), text), SettingsRead::NotAFile)
+        << "a FIFO, read without waiting for a writer";
+    EXPECT_EQ(ReadSettingsFile("/dev/zero", text), SettingsRead::NotAFile) << "a device";
+    std::ofstream(Path("large")) << std::string(largestSettingsFile + 1, '#');
+    EXPECT_EQ(ReadSettingsFile(Path("large"), text), SettingsRead::TooLarge);
     EXPECT_EQ(text, "unchanged");
 
-    std::ofstream(Path("full")) << std::string(4096, '#');
-    EXPECT_TRUE(ReadSettingsFile(Path("full"), text));
-    EXPECT_EQ(text.size(), 4096u);
+    std::ofstream(Path("full")) << std::string(largestSettingsFile, '#');
+    EXPECT_EQ(ReadSettingsFile(Path("full"), text), SettingsRead::Read);
+    EXPECT_EQ(text.size(), largestSettingsFile);
     fs::create_symlink(Path("full"), Path("link"));
-    EXPECT_TRUE(ReadSettingsFile(Path("link"), text)) << "a link to a settings file";
+    EXPECT_EQ(ReadSettingsFile(Path("link"), text), SettingsRead::Read) << "a link to a settings file";
 }
 
 TEST_F(SettingsFileTest, WriteMakesTheDirectoriesAndLeavesOnlyTheFile) {
@@ -337,8 +345,12 @@ TEST_F(SettingsFileTest, OnlyThePlayersOwnFileIsEverWritten) {
 
 TEST_F(SettingsFileTest, CopiesLeftByKilledSavesGoButNotOneBeingWritten) {
     std::ofstream(Path()) << "fullscreen=true\n";
-    std::ofstream(Path("zantel.conf.zantel-K1lled")) << "fullscreen=false\n";
-    std::ofstream(Path("zantel.conf.zantel-Writin")) << "fullscreen=false\n";
+    // Named as saves name their copies.
+    const uint8_t killedLetters[4] = {1, 2, 3, 4}, writingLetters[4] = {5, 6, 7, 8};
+    const std::string killed = NewCopyName("zantel.conf", killedLetters),
+                      writing = NewCopyName("zantel.conf", writingLetters);
+    std::ofstream(Path(killed)) << "fullscreen=false\n";
+    std::ofstream(Path(writing)) << "fullscreen=false\n";
     // The player's own copy stays.
     std::ofstream(Path("zantel.conf.backup")) << "fullscreen=false\n";
     // Another game's save in progress: its new copy locked while it writes.
@@ -346,7 +358,7 @@ TEST_F(SettingsFileTest, CopiesLeftByKilledSavesGoButNotOneBeingWritten) {
     ASSERT_EQ(pipe(ready), 0);
     const pid_t writer = fork();
     if (writer == 0) {
-        const int copy = open(Path("zantel.conf.zantel-Writin").c_str(), O_RDONLY);
+        const int copy = open(Path(writing).c_str(), O_RDONLY);
         flock(copy, LOCK_EX);
         (void)!write(ready[1], "x", 1);
         pause();
@@ -355,8 +367,9 @@ TEST_F(SettingsFileTest, CopiesLeftByKilledSavesGoButNotOneBeingWritten) {
     char byte;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     RemoveSettingsStrays(Path());
-    EXPECT_EQ(Names(directory),
-              (std::vector<std::string>{"zantel.conf", "zantel.conf.backup", "zantel.conf.zantel-Writin"}));
+    std::vector<std::string> left = {"zantel.conf", "zantel.conf.backup", writing};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Names(directory), left);
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
     close(ready[0]);
@@ -366,29 +379,128 @@ TEST_F(SettingsFileTest, CopiesLeftByKilledSavesGoButNotOneBeingWritten) {
     EXPECT_EQ(Names(directory), (std::vector<std::string>{"zantel.conf", "zantel.conf.backup"}));
 }
 
-TEST(SettingsFormatTest, AnUpdateKeepsEveryLineItDoesNotOwn) {
+TEST(SettingsFormatTest, AnUpdateChangesOnlyTheLinesOfWhatChanged) {
+    const ChangedSettings all{true, true, true}, squarePixels{false, true, false};
     const struct {
         std::string text;
         WindowSettings settings;
+        ChangedSettings changed;
         std::string expected;
     } cases[] = {
-        {"", Settings(true, false), FormatSettings(Settings(true, false))},
-        {"# mine\ncolour=blue\nfullscreen=false\n", Settings(true, false),
+        {"", Settings(true, false), squarePixels,
+         "# Zantel : la fenêtre telle que le joueur l'a laissée / the window as it was left\nsquare-pixels=false\n"},
+        {"# mine\ncolour=blue\nfullscreen=false\n", Settings(true, false), {true, true, false},
          "# mine\ncolour=blue\nfullscreen=true\nsquare-pixels=false\n"},
         {"  fullscreen = false \r\n# a note\r\nfullscreen=yes please\r\nwidth=1\nheight=oops",
-         Settings(true, true, 800, 600),
+         Settings(true, true, 800, 600), all,
          "fullscreen=true\r\n# a note\r\nfullscreen=true\r\nwidth=800\nheight=600\nsquare-pixels=true\n"},
-        // No size known: the lines about it stay as they were.
-        {"width=1\nfuture=1", Settings(false, false),
-         "width=1\nfuture=1\nfullscreen=false\nsquare-pixels=false\n"},
+        // What the player did not change stays as the file has it, whatever it says.
+        {"width=1\nfuture=1\nfullscreen=true\nlang=en", Settings(false, true), squarePixels,
+         "width=1\nfuture=1\nfullscreen=true\nlang=en\nsquare-pixels=true\n"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.text);
-        const std::string updated = UpdateSettings(test.text, test.settings);
-        EXPECT_EQ(updated, test.expected);
-        WindowSettings back;
-        ParseSettings(updated, back);
-        ExpectSame(back, test.settings);
+        EXPECT_EQ(UpdateSettings(test.text, test.settings, test.changed), test.expected);
+    }
+}
+
+// The game as it runs: settings read at start, the player's change, and the write at the end
+// into the file as it is then, in a config folder of the test's own.
+class SettingsDuringAGame : public SettingsFileTest {
+protected:
+    void SetUp() override {
+        SettingsFileTest::SetUp();
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        oldConfigHome = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        setenv("XDG_CONFIG_HOME", directory.c_str(), 1);
+        fs::create_directory(directory / "zantel");
+    }
+    void TearDown() override {
+        if (oldConfigHome)
+            setenv("XDG_CONFIG_HOME", oldConfigHome->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        windowSettings = WindowSettings{};
+        SettingsFileTest::TearDown();
+    }
+    std::string File() const { return Path("zantel/zantel.conf"); }
+    std::optional<std::string> oldConfigHome;
+};
+
+struct ChangeByOthers {
+    const char* what;
+    std::string atStart;                       // the file as the game reads it
+    std::string (*during)(const std::string&);  // the file as someone else leaves it meanwhile
+};
+
+// The player changes one setting (F11, square pixels); everything else in the file as it is at
+// the end stays.
+TEST_F(SettingsDuringAGame, WhatOthersChangedDuringTheGameIsKept) {
+    const ChangeByOthers rows[] = {
+        {"a lang=en line and a comment added", "fullscreen=false\n",
+         [](const std::string& text) { return "# mine\n" + text + "lang=en\n"; }},
+        {"a hundred lines more", "square-pixels=false\n",
+         [](const std::string& text) {
+             std::string grown = text;
+             for (int i = 0; i < 100; ++i) grown += "note" + std::to_string(i) + "=kept\n";
+             return grown;
+         }},
+        {"replaced by a file of other sizes", "width=800\nheight=600\n",
+         [](const std::string&) { return std::string("width=1024\nheight=768\nfullscreen=true\n"); }},
+        {"removed", "fullscreen=true\n", [](const std::string&) { return std::string(); }},
+    };
+    for (const ChangeByOthers& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::ofstream(File(), std::ios::trunc) << row.atStart;
+        LoadWindowSettings(false, false);
+        const std::string meanwhile = row.during(row.atStart);
+        fs::remove(File());
+        if (!meanwhile.empty()) std::ofstream(File()) << meanwhile;
+        windowSettings.squarePixels = !windowSettings.squarePixels;  // F11
+        const std::string line = std::string("square-pixels=") + (windowSettings.squarePixels ? "true" : "false");
+        SaveWindowSettings();
+        std::string expected = meanwhile;
+        const size_t at = expected.find("square-pixels=");
+        if (at != std::string::npos)
+            expected.replace(at, expected.find('\n', at) - at, line);
+        else
+            expected = (meanwhile.empty() ? UpdateSettings("", windowSettings, {}) : meanwhile) + line + "\n";
+        EXPECT_EQ(Contents(File()), expected);
+    }
+}
+
+// A player's file of notes a few kilobytes long is read and its keys applied, and the change
+// written into it; one past the bound is neither, and the player is told why in one line.
+TEST_F(SettingsDuringAGame, ALargeFileIsReadOrRefusedInOneLine) {
+    const std::string notes(5000, '#');
+    std::ofstream(File()) << notes << "\nlang=en\nfullscreen=true\n";
+    LoadWindowSettings(false, false);
+    EXPECT_EQ(windowSettings.language, Language::English);
+    EXPECT_TRUE(windowSettings.fullScreen);
+    windowSettings.squarePixels = true;
+    SaveWindowSettings();
+    EXPECT_EQ(Contents(File()), notes + "\nlang=en\nfullscreen=true\nsquare-pixels=true\n");
+
+    const std::string huge = std::string(largestSettingsFile, '#') + "\nlang=en\n";
+    std::ofstream(File(), std::ios::trunc) << huge;
+    for (const Language language : {Language::French, Language::English}) {
+        gameLanguage = language;
+        const std::string report = InChild([this] {
+            const int errors = open(Path("errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(errors, 2);
+            LoadWindowSettings(false, false);
+            windowSettings.squarePixels = true;
+            SaveWindowSettings();
+            return std::string(windowSettings.language ? "read" : "");
+        });
+        gameLanguage = Language::French;
+        EXPECT_EQ(report, "");
+        EXPECT_EQ(Contents(File()), huge) << "written over";
+        EXPECT_EQ(Contents(Path("errors")),
+                  "zantel: " + File() +
+                      (language == Language::French
+                           ? " : fichier des réglages de plus de 65536 octets, ni lu ni réécrit\n"
+                           : ": settings file larger than 65536 bytes, neither read nor written\n"));
     }
 }
 

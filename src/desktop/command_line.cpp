@@ -106,17 +106,11 @@ CommandLine ParseCommandLine(int argumentCount, const char* const* arguments) {
     return line;
 }
 
-bool FrenchLocale(const char* lcAll, const char* lcMessages, const char* lang) {
-    for (const char* value : {lcAll, lcMessages, lang})
-        if (value != nullptr && value[0] != '\0') return std::string_view(value).starts_with("fr");
-    return false;
-}
-
 Language ChooseLanguage(std::optional<Language> commandLine, std::optional<Language> settingsFile,
-                        bool frenchLocale) {
+                        std::optional<Language> locale) {
     if (commandLine) return *commandLine;
     if (settingsFile) return *settingsFile;
-    return frenchLocale ? Language::French : Language::English;
+    return locale.value_or(Language::French);
 }
 
 std::string HelpText(bool french) {
@@ -144,8 +138,8 @@ std::string HelpText(bool french) {
                "$XDG_CONFIG_HOME/zantel/zantel.conf (par défaut ~/.config/zantel/zantel.conf) ;\n"
                "les options ci-dessus ne valent que pour une partie. Une ligne lang=en ou\n"
                "lang=fr de ce fichier choisit la langue du jeu quand --lang ne le fait pas ;\n"
-               "sans l'un ni l'autre, le jeu est en français si la locale l'est, sinon en\n"
-               "anglais.\n"
+               "sans l'un ni l'autre, le jeu est en anglais si la locale l'est, sinon en\n"
+               "français.\n"
                "Jouer au clavier seul : les flèches mènent le pointeur de case en case sur le\n"
                "plateau, de bouton en bouton ailleurs ; Tab et Maj+Tab vont au bouton suivant ou\n"
                "précédent ; Entrée ou Espace cliquent, prennent le morceau suivant et le posent ;\n"
@@ -177,7 +171,7 @@ std::string HelpText(bool french) {
            "$XDG_CONFIG_HOME/zantel/zantel.conf (by default ~/.config/zantel/zantel.conf);\n"
            "the options above hold for one run only. A line lang=en or lang=fr in that file\n"
            "chooses the game's language where --lang does not; with neither, the game is in\n"
-           "French under a French locale and in English otherwise.\n"
+           "English under an English locale and in French otherwise.\n"
            "Playing with the keyboard alone: the arrows move the pointer from cell to cell on\n"
            "the board and from button to button elsewhere; Tab and Shift+Tab go to the next or\n"
            "previous button; Enter or Space click, take up the next piece and drop it; Escape\n"

@@ -28,13 +28,10 @@ struct CommandLine {
 // A mistake anywhere wins over --help, and --help over --version.
 CommandLine ParseCommandLine(int argumentCount, const char* const* arguments);
 
-// Whether the player reads French, from the usual locale variables in their order of
-// precedence (each may be null).
-bool FrenchLocale(const char* lcAll, const char* lcMessages, const char* lang);
 // The language of the game: the command line's choice, else the settings file's, else the
-// locale's.
+// locale's (LocaleLanguage); French, the game's own, when none of them names one.
 Language ChooseLanguage(std::optional<Language> commandLine, std::optional<Language> settingsFile,
-                        bool frenchLocale);
+                        std::optional<Language> locale);
 
 std::string HelpText(bool french);
 // The message for the argument not understood, for the error output: an unknown option, an

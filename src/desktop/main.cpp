@@ -31,10 +31,10 @@ static void EndOnHangUpAsOnTermination() {
 
 int main(int argumentCount, char** arguments) {
     const CommandLine line = ParseCommandLine(argumentCount, arguments);
-    const bool frenchLocale =
-        FrenchLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    const std::optional<Language> locale =
+        LocaleLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     // The help and the messages speak the language asked for on the line, else the locale's.
-    const bool french = ChooseLanguage(line.language, std::nullopt, frenchLocale) == Language::French;
+    const bool french = ChooseLanguage(line.language, std::nullopt, locale) == Language::French;
     switch (line.action) {
     case CommandLineAction::Help:
         std::fputs(HelpText(french).c_str(), stdout);
@@ -53,8 +53,10 @@ int main(int argumentCount, char** arguments) {
         break;
     }
     EndOnHangUpAsOnTermination();
+    // The settings file's own line cannot choose the language of what is said about reading it.
+    gameLanguage = ChooseLanguage(line.language, std::nullopt, locale);
     LoadWindowSettings(line.fullScreen, line.squarePixels);
-    gameLanguage = ChooseLanguage(line.language, windowSettings.language, frenchLocale);
+    gameLanguage = ChooseLanguage(line.language, windowSettings.language, locale);
     if (!ChooseGame(line)) return 1;
     return RunGame();
 }

@@ -11,8 +11,9 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 
-// A game that holds the file for longer than this has stopped (suspended, or hung): the save
-// goes on without it rather than hang too. A read-insert-write takes milliseconds.
+// A game that holds the file for longer than this has stopped (suspended, or hung) or is held
+// up by a slow disk: this one stops waiting rather than hang too, and writes nothing to the
+// file. A read-insert-write takes milliseconds.
 static constexpr long holdWaitMilliseconds = 2000;
 static constexpr long holdStepMilliseconds = 10;
 
@@ -31,7 +32,7 @@ static bool StillNamed(const std::string& path, int file) {
     return same;
 }
 
-void HoldDataFile(const std::string& path) {
+bool HoldDataFile(const std::string& path, bool waitForTurn) {
     BackendHoldFile(path);
     for (long waited = 0;;) {
         struct stat status {};
@@ -39,20 +40,24 @@ void HoldDataFile(const std::string& path) {
         const int file = OpenFoundFile(path, LinkRule::AsTheKernel, O_RDONLY, status, place);
         if (place.folder >= 0) close(place.folder);
         // No file to hold: one made now is made whole or not at all.
-        if (file < 0) return;
+        if (file < 0) return true;
         if (flock(file, LOCK_EX | LOCK_NB) == 0) {
             if (StillNamed(path, file)) {
                 heldFile = file;
                 heldPath = path;
-                return;
+                return true;
             }
             close(file);
             continue;
         }
-        // A file system without locks: nothing to wait for.
+        // A file system without locks: nothing to wait for, nobody to take turns with.
         const bool busy = errno == EWOULDBLOCK || errno == EINTR;
         close(file);
-        if (!busy || waited >= holdWaitMilliseconds) return;
+        if (!busy) return true;
+        if (!waitForTurn || waited >= holdWaitMilliseconds) {
+            BackendReleaseFile(path);
+            return false;
+        }
         const timespec step{0, holdStepMilliseconds * 1000000};
         nanosleep(&step, nullptr);
         waited += holdStepMilliseconds;

@@ -30,9 +30,8 @@ static void IgnoreFileSizeSignal() {
 // it is written, so that no other game takes it for a stray. -1, with errno set, when the
 // folder takes no new file.
 static int CreateTemporary(const FilePlace& place, std::string& name) {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        uint8_t random[newCopyLetters];
+        uint8_t random[4];
         if (getentropy(random, sizeof random) != 0) {
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
@@ -40,8 +39,7 @@ static int CreateTemporary(const FilePlace& place, std::string& name) {
                 (static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(getpid()) << 32) + attempt;
             for (uint8_t& byte : random) byte = static_cast<uint8_t>((mixed *= 6364136223846793005u) >> 56);
         }
-        name = place.name + newCopyMark;
-        for (const uint8_t byte : random) name += letters[byte % (sizeof letters - 1)];
+        name = NewCopyName(place.name, random);
         const int file =
             openat(place.folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (file < 0 && errno == EEXIST) continue;
@@ -102,42 +100,50 @@ static int WriteTemporary(const FilePlace& place, const std::vector<uint8_t>& by
     return -1;
 }
 
-// Gives the new file its name, as long as nothing has that name: EEXIST when something has.
-static int TakeFreeName(const FilePlace& place, const std::string& temporary) {
+// Gives the new file the name `name`, as long as nothing has that name: EEXIST when something
+// has.
+static int TakeFreeName(const FilePlace& place, const std::string& temporary, const std::string& name) {
     const int folder = place.folder;
 #ifdef RENAME_NOREPLACE
-    if (renameat2(folder, temporary.c_str(), folder, place.name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
 #endif
     // Where renaming cannot refuse to replace, a second name can; where there are no second
     // names either, the name is taken only when it is still free.
-    if (linkat(folder, temporary.c_str(), folder, place.name.c_str(), 0) == 0) {
+    if (linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0) {
         unlinkat(folder, temporary.c_str(), 0);
         return 0;
     }
     struct stat there {};
-    if (errno == EEXIST || fstatat(folder, place.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+    if (errno == EEXIST || fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     if (errno != ENOENT) return errno;
-    return renameat(folder, temporary.c_str(), folder, place.name.c_str()) == 0 ? 0 : errno;
+    return renameat(folder, temporary.c_str(), folder, name.c_str()) == 0 ? 0 : errno;
 }
 
-// A new file with the bytes, given the file's name: replacing what has it, or only while
-// nothing has it. 0 or the error, after which nothing new is left.
+// A new file with the bytes, given the name `name` beside the file (its own name by default):
+// replacing what has it, or only while nothing has it. 0 or the error, after which nothing
+// new is left.
 static int PutNewFile(const FilePlace& place, const std::vector<uint8_t>& bytes, const struct stat* like,
-                      bool replace) {
+                      bool replace, const std::string* name = nullptr) {
     std::string temporary;
     int error = 0;
     const int file = WriteTemporary(place, bytes, like, temporary, error);
     if (file < 0) return error;
     if (!replace)
-        error = TakeFreeName(place, temporary);
+        error = TakeFreeName(place, temporary, name != nullptr ? *name : place.name);
     else if (renameat(place.folder, temporary.c_str(), place.folder, place.name.c_str()) != 0)
         error = errno;
     if (error != 0) unlinkat(place.folder, temporary.c_str(), 0);
     close(file);
     if (error == 0) SyncFolder(place);
     return error;
+}
+
+int PutNewFileBeside(const FilePlace& place, const std::string& name, const std::vector<uint8_t>& bytes,
+                     const struct stat* like) {
+    IgnoreFileSizeSignal();
+    return PutNewFile(place, bytes, like, false, &name);
 }
 
 bool CreateFile(const std::string& path, const std::vector<uint8_t>& bytes, LinkRule rule) {

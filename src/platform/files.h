@@ -36,6 +36,17 @@ int OpenFoundFile(const std::string& path, LinkRule rule, int access, struct sta
 // program.
 std::vector<uint8_t> ReadAt(int file, const std::string& path, off_t offset, size_t limit, off_t size);
 
-// What a save's new copy of a file is named by: "NAME.zantel-" and six letters or digits.
+// Makes a new file named `name` in the file's folder, whole and on disk before it takes that
+// name, as long as nothing has it; written under a name of the file's own new copies, with the
+// owner, group and mode of `like` when given. 0 or the error (EEXIST when the name is taken),
+// after which nothing new is left.
+int PutNewFileBeside(const FilePlace& place, const std::string& name, const std::vector<uint8_t>& bytes,
+                     const struct stat* like);
+
+// What a save's new copy of a file is named by: "NAME.zantel-", four random letters or digits,
+// then two that follow from those four and NAME. A name a player gives a copy of his own
+// ("NAME.zantel-backup") is then hardly ever one, so the clean-up leaves it.
 inline constexpr char newCopyMark[] = ".zantel-";
 inline constexpr size_t newCopyLetters = 6;
+std::string NewCopyName(const std::string& fileName, const uint8_t (&random)[4]);
+bool IsNewCopyName(const std::string& name, const std::string& fileName);

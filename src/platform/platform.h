@@ -209,6 +209,10 @@ inline const char* InGameLanguage(const char* french, const char* english) {
 // any other name.
 std::optional<Language> LanguageNamed(std::string_view name);
 const char* LanguageName(Language language);
+// The language the locale names, from the usual variables in their order of precedence (each
+// may be null, an empty one counts as unset): nothing when it names neither of the two, as
+// "C", "C.UTF-8" and "POSIX" name no language at all.
+std::optional<Language> LocaleLanguage(const char* lcAll, const char* lcMessages, const char* lang);
 
 // ---- Window -----------------------------------------------------------------------
 
@@ -267,15 +271,34 @@ void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const 
 // disk, and only then given its name. False, with nothing made, when something already has the
 // name; any other failure (a full disk, a file size limit) stops the program and leaves no file.
 bool CreateFile(const std::string& path, const std::vector<uint8_t>& bytes, LinkRule rule);
-// Removes what saves killed on the way left beside the file, and nothing a running game is
-// still writing. Every save does it too.
+// Removes what saves killed on the way left beside the file: only the game's own copies, as a
+// save leaves them (the running player's, of the save's naming, with the file's owner, group
+// and mode, a single name), and none that a running game is still writing. Every save does it
+// too.
 void RemoveStrays(const std::string& path, LinkRule rule);
 // Around a read-insert-write of a data file shared with other games running at once: the file
-// is held from the moment it is read again until it is written. Another game waits for its turn
-// to hold it, but not longer than two seconds: a game stopped while it held the file must not
-// stop this one's save. Every hold is released, also when the write stops the program.
-void HoldDataFile(const std::string& path);
+// is held from the moment it is read again until it is written, and nothing writes it without
+// holding it. With `waitForTurn`, another game's hold is waited for, but not longer than two
+// seconds: a game stopped while it held the file must not stop this one. True once the file is
+// held (or there is nothing to hold: no file yet, or a file system without locks); false when
+// another game holds it still, and then nothing is held and nothing is to be written to it.
+// Every hold is released, also when the write stops the program.
+bool HoldDataFile(const std::string& path, bool waitForTurn);
 void ReleaseDataFile(const std::string& path);
+// Bytes kept aside beside a data file (in "NAME.zantel-aside-" and six letters or digits), made
+// whole or not at all, for a later save under the hold to take in: what could not be written
+// while another game held the file. Failures stop the program.
+void KeepAside(const std::string& path, const std::vector<uint8_t>& bytes);
+// What is kept aside beside the file: the running player's own files of that naming, of
+// `size` bytes each, oldest first. None where they could not be removed once taken in.
+struct AsideFile {
+    std::string name;
+    uint64_t device, inode;
+    std::vector<uint8_t> bytes;
+};
+std::vector<AsideFile> KeptAside(const std::string& path, size_t size);
+// Removes those files, once what they kept is in the file; one changed since is left.
+void DropAside(const std::string& path, const std::vector<AsideFile>& files);
 
 // ---- Code page 437 --------------------------------------------------------------------
 

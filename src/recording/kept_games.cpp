@@ -189,8 +189,14 @@ void CountFinishedGame() {
     for (const RecordedEvent& event : gameRecording.events) pieces += event.code < pauseEvent;
     const int32_t points = score == 0 ? 10 : score;
     const int32_t rows = 2 * ((points - 10 * pieces) / 100);
+    // Nothing is written beside the table without its hold: while another game keeps it, this
+    // game goes uncounted rather than wait for ever or write over that game's save.
+    if (!HoldDataFile(scoreFile, true)) {
+        Say("statistiques non enregistrées : un autre jeu tient le fichier des scores",
+            "statistics not saved: another game holds the score file");
+        return;
+    }
     try {
-        HoldDataFile(scoreFile);
         KeptGames kept = ReadKeptGames();
         GameStatistics& s = kept.statistics;
         ++s.gamesPlayed;

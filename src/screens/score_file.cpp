@@ -49,9 +49,74 @@ static std::optional<std::vector<uint8_t>> ReadTable() {
     return bytes;
 }
 
+// Whatever follows the tenth slot stays where it was: up to 64 KiB of it go into the new file;
+// a longer tail is not read, and the table is then written over the file's start in place.
+static constexpr size_t keptTail = 64 * 1024;
+
+// Puts `entry` at its rank: below every entry not smaller, the entries below one place down
+// and the tenth lost. Only the name's own bytes of the slot change. The place taken, or 0.
+static int PlaceScore(const ScoreEntry& entry) {
+    if (entry.score <= scoreTable[10].score) return 0;
+    int i = 10;
+    while (i > 0 && scoreTable[i].score < entry.score) {
+        if (i > 1) scoreTable[i] = scoreTable[i - 1];
+        --i;
+    }
+    ScoreEntry& placed = scoreTable[i + 1];
+    placed.nameLength = entry.nameLength;
+    std::memcpy(placed.name, entry.name, entry.nameLength);
+    placed.score = entry.score;
+    return i + 1;
+}
+
+// Under the hold, with the table as the file holds it: the scores other games kept aside go
+// in, oldest first, and are saved; only then are their files removed (a kill in between
+// could at worst take one in twice, never lose it).
+static void TakeInScoresKeptAside() {
+    const std::vector<AsideFile> aside = KeptAside(scoreFileName, slotBytes);
+    if (aside.empty()) return;
+    for (const AsideFile& file : aside) {
+        ScoreEntry entry{};
+        UnpackSlot(file.bytes.data(), entry);
+        PlaceScore(entry);
+    }
+    // Their games were not recorded beside the table; those they push out leave it.
+    if (!watchingGame) KeepTableRecordings(0);
+    SaveFile(scoreFileName, PackTable(), {LinkRule::AsTheKernel, keptTail, false});
+    DropAside(scoreFileName, aside);
+}
+
+// Runs `change` on the table as the file holds it now, under the hold; false, with nothing
+// done, when another game holds the file (after waiting for its turn with `waitForTurn`).
+template <typename Change>
+static bool UnderHold(bool waitForTurn, Change change) {
+    if (!HoldDataFile(scoreFileName, waitForTurn)) return false;
+    try {
+        change();
+    } catch (const RunTimeFailure&) {
+        ReleaseDataFile(scoreFileName);
+        throw;
+    }
+    ReleaseDataFile(scoreFileName);
+    return true;
+}
+
+// Takes in what is kept aside when no other game holds the file now, without waiting. False
+// while something is still kept aside.
+static bool SettleScoresKeptAside() {
+    if (KeptAside(scoreFileName, slotBytes).empty()) return true;
+    return UnderHold(false, [] {
+               if (ReadTable()) TakeInScoresKeptAside();
+           }) &&
+           KeptAside(scoreFileName, slotBytes).empty();
+}
+
 void LoadScoreFile() {
     RemoveStrays(scoreFileName, LinkRule::AsTheKernel);
-    if (ReadTable()) return;
+    if (ReadTable()) {
+        SettleScoresKeptAside();
+        return;
+    }
     const int openError = errno;
     for (int i = 1; i <= 10; ++i) {
         scoreTable[i] = ScoreEntry{4, {'t', 'o', 't', 'o', 0, 0, 0, 0}, 1600 - 100 * i};
@@ -60,27 +125,6 @@ void LoadScoreFile() {
     // creating it anew then fails.
     if (!CreateFile(scoreFileName, PackTable(), LinkRule::AsTheKernel))
         RunTimeError(scoreFileName, std::strerror(openError));
-}
-
-// Whatever follows the tenth slot stays where it was: up to 64 KiB of it go into the new file;
-// a longer tail is not read, and the table is then written over the file's start in place.
-static constexpr size_t keptTail = 64 * 1024;
-
-// Puts the name and `score` at their rank: below every entry not smaller, the entries below
-// one place down and the tenth lost. Only the name's own bytes of the slot change. The place
-// taken, or 0.
-static int PlaceScore(const std::string& name) {
-    if (score <= scoreTable[10].score) return 0;
-    int i = 10;
-    while (i > 0 && scoreTable[i].score < score) {
-        if (i > 1) scoreTable[i] = scoreTable[i - 1];
-        --i;
-    }
-    ScoreEntry& entry = scoreTable[i + 1];
-    entry.nameLength = static_cast<uint8_t>(name.size() > 8 ? 8 : name.size());
-    std::memcpy(entry.name, name.data(), entry.nameLength);
-    entry.score = score;
-    return i + 1;
 }
 
 // The entry a name entry has kept already (the player may not have come back) is the one at
@@ -100,24 +144,29 @@ static int RenameKeptEntry(const std::string& kept, const std::string& name) {
 
 // Another game may have saved since this one read the table: under the hold, the table is read
 // again as the file holds it now, the score placed in it (or the entry kept earlier renamed),
-// and that table written and shown. A file gone meanwhile is made anew from the table in
-// memory; one that cannot be read as a table is not written over, and the program stops as it
-// would at start-up.
+// and that table written and shown, with whatever other games kept aside. A file gone meanwhile
+// is made anew from the table in memory; one that cannot be read as a table is not written
+// over, and the program stops as it would at start-up. While another game holds the file past
+// the wait (stopped, or stalled on a slow disk), nothing is written to it: the score is kept
+// aside beside it, and shown.
 static void SaveScore(const std::string& name, const std::optional<std::string>& kept) {
-    try {
-        HoldDataFile(scoreFileName);
+    ScoreEntry entry{static_cast<uint8_t>(name.size() > 8 ? 8 : name.size()), {}, score};
+    std::memcpy(entry.name, name.data(), entry.nameLength);
+    const bool saved = UnderHold(true, [&] {
         if (!ReadTable() && errno != ENOENT) RunTimeError(scoreFileName, std::strerror(errno));
         int place = kept ? RenameKeptEntry(*kept, name) : 0;
-        if (place == 0) place = PlaceScore(name);
+        if (place == 0) place = PlaceScore(entry);
         // The recordings first: a save killed between the two leaves a recording that no entry
         // takes, never an entry with another game's recording.
         if (!watchingGame) KeepTableRecordings(place);
         SaveFile(scoreFileName, PackTable(), {LinkRule::AsTheKernel, keptTail, false});
-    } catch (const RunTimeFailure&) {
-        ReleaseDataFile(scoreFileName);
-        throw;
-    }
-    ReleaseDataFile(scoreFileName);
+        TakeInScoresKeptAside();
+    });
+    if (saved) return;
+    std::vector<uint8_t> slot(slotBytes);
+    PackSlot(entry, slot.data());
+    KeepAside(scoreFileName, slot);
+    if (!kept || RenameKeptEntry(*kept, name) == 0) PlaceScore(entry);
 }
 
 // The name's next key. Whenever the player may not come back first (a page in the background
@@ -159,6 +208,7 @@ void AddHighScore() {
 }
 
 void ShowHighScores() {
+    const bool keptAside = !SettleScoresKeptAside();
     ClearWorkArea();
     DrawPanel(40, 45, 240, 260, 1, 10, true);
     SetDrawColour(0);
@@ -168,6 +218,14 @@ void ShowHighScores() {
         const ScoreEntry& entry = scoreTable[i];
         DrawText(50, 70 + 15 * i, std::string(entry.name, entry.nameLength));
         DrawText(180, 70 + 15 * i, std::to_string(entry.score));
+    }
+    // Under the table, where nothing else is drawn: a score not yet in the file.
+    if (keptAside) {
+        SetDrawColour(15);
+        DrawText(40, 290,
+                 InGameLanguage("Score gard\x82 \x85 part : un autre jeu tient le fichier des scores.",
+                                "Score kept aside: another game holds the score file for now."));
+        SetDrawColour(0);
     }
     ShowPointer();
 }

@@ -16,6 +16,7 @@
 #include "backends/shared/keyboard_play.h"
 #include "backends/shared/mouse_changes.h"
 #include "backends/web/web_backend.h"
+#include "backends/web/web_end_screen.h"
 #include "frame/frame.h"
 #include "platform/backend.h"
 #include "recording/recording.h"
@@ -506,6 +507,26 @@ TEST_F(WebBackend, TheTouchThatEndsTheNoticeClicksNothingAfter) {
 
 // The page gets the buttons of each screen once, before the game sleeps on it, and none for
 // the text screen.
+// The tab's last screen speaks the game's language; the French one is the one it always was.
+TEST(WebEndScreen, SaysGoodbyeInTheGamesLanguageCentredUnderTheName) {
+    const struct {
+        Language language;
+        std::string goodbye;
+    } cases[] = {{Language::French, "Au revoir, et merci d'avoir jou\x82 !"},
+                 {Language::English, "Goodbye, and thank you for playing!"}};
+    for (const auto& c : cases) {
+        gameLanguage = c.language;
+        WriteEndScreen();
+        std::string expected[textRows];
+        for (std::string& row : expected) row.assign(textColumns, ' ');
+        expected[7].replace(34, 11, "Z A N T E L");
+        expected[10].replace((textColumns - c.goodbye.size()) / 2, c.goodbye.size(), c.goodbye);
+        for (int row = 0; row < textRows; ++row)
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(textCells[row]), textColumns), expected[row])
+                << LanguageName(c.language) << ", row " << row + 1;
+    }
+}
+
 TEST_F(WebBackend, TheActiveButtonsGoToThePageWhenTheyChange) {
     const Batch move = {{Pointer(20, 300, 640, 350, 0)}};
     const Batch titleClick = {{Pointer(320, 175, 640, 350, 1), Pointer(320, 175, 640, 350, 0)}};

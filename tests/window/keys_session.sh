@@ -6,8 +6,9 @@
 #   with nothing more typed or moved;
 # - left alone, the notice is on screen for its ten seconds, counted from when it first
 #   shows: not less (making the window once took part of them) and not a poll more;
-# - the game speaks English under a locale that is not French, French when the settings file
-#   says lang=fr, and English again when --lang en says so over the file.
+# - the game speaks French under a locale that names no language (C.UTF-8), English under an
+#   English one, French again when the settings file says lang=fr, and English again when
+#   --lang en says so over the file.
 # What the window shows and when is seen from outside the game by zantel-window-watch, which
 # reads the window back from the X server.
 #
@@ -35,10 +36,12 @@ start_xvfb "$work" || fail "no X server"
 cd "$work/game"
 
 # start_game [ARGUMENT...]: the game started, in French unless the arguments say otherwise, and
-# window set as soon as its window is on show. The locale is C.UTF-8, which is not French.
+# window set as soon as its window is on show. The locale is $locale, C.UTF-8 unless a step
+# says otherwise: it names no language.
+locale=C.UTF-8
 start_game() {
     [ $# -gt 0 ] || set -- --lang fr
-    env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    env -u LC_ALL -u LC_MESSAGES LANG="$locale" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
         XDG_CONFIG_HOME="$work/config" "$zantel" "$@" >game.out 2>game.err &
     game=$!
     await_window "$game" || fail "$why"
@@ -97,12 +100,15 @@ title_in() {
     step "$what"
 }
 mkdir -p "$work/config/zantel"
-title_in title-en.png "under a locale that is not French, the game is in English" --
+title_in title.png "under a locale that names no language, the game is in French" --
+locale=en_US.UTF-8
+title_in title-en.png "under an English locale, the game is in English" --
 printf 'lang=fr\n' >"$work/config/zantel/zantel.conf"
 title_in title.png "lang=fr in the settings file wins over the locale" --
 title_in title-en.png "--lang en wins over the settings file" --lang en
 grep -qx 'lang=fr' "$work/config/zantel/zantel.conf" || fail "the settings file lost its lang=fr line"
 rm -f "$work/config/zantel/zantel.conf"
+locale=C.UTF-8
 
 # ---- The notice's ten seconds ---------------------------------------------------------
 # The watcher waits for the window and notes every change of what it shows: black before

@@ -28,20 +28,28 @@ std::string SettingsPath(const char* configHome, const char* home);
 // value is skipped, and a size is taken only when both of its halves are valid.
 void ParseSettings(const std::string& text, WindowSettings& settings);
 std::string FormatSettings(const WindowSettings& settings);
-// The file's text with the settings' lines set to `settings`, a missing one added at the end;
-// every other line, comments and lines of other versions, stays as it was. An empty text
-// becomes a new file.
-std::string UpdateSettings(const std::string& text, const WindowSettings& settings);
+// Which settings the player changed during this run: only those are written back, so that a
+// command-line option holds for one run only, and whatever else changed in the file meanwhile
+// (by hand, or by another game) stays as it is.
+struct ChangedSettings {
+    bool fullScreen = false, squarePixels = false, size = false;
+    bool operator==(const ChangedSettings&) const = default;
+};
+ChangedSettings SettingsChanged(const WindowSettings& atStart, const WindowSettings& atEnd);
 
-// What to keep for the next run: the window's size as it was left; full screen and square
-// pixels as they were left when the player changed them during this run, otherwise as the file
-// had them, so that a command-line option holds for one run only.
-WindowSettings SettingsToKeep(const WindowSettings& fromFile, const WindowSettings& atStart,
-                              const WindowSettings& atEnd);
+// The file's text with the lines of the `changed` settings set to `settings`, a missing one
+// added at the end; every other line, comments, the language and lines of other versions,
+// stays as it was. An empty text becomes a new file of those settings.
+std::string UpdateSettings(const std::string& text, const WindowSettings& settings,
+                           const ChangedSettings& changed);
 
-// The file's text; false when it is missing, unreadable, not a regular file or larger than a
-// settings file ever is. Never waits on a FIFO.
-bool ReadSettingsFile(const std::string& path, std::string& text);
+// A settings file is a few dozen bytes; one of a player who keeps notes in it may be a few
+// kilobytes. One larger than this is not read, and never written.
+inline constexpr size_t largestSettingsFile = 64 * 1024;
+enum class SettingsRead { Read, Missing, TooLarge, NotAFile };
+// The file's text, when it is Read: not when it is missing, not a regular file or unreadable
+// (NotAFile), or larger than largestSettingsFile. Never waits on a FIFO.
+SettingsRead ReadSettingsFile(const std::string& path, std::string& text);
 // Replaces the file by `text` as a data file is saved (a fresh file put in its place in one
 // step, keeping the old file's owner, group and mode; in place where no new file can be made),
 // making the missing directories. The file is only ever the player's own: a link is followed
@@ -59,9 +67,11 @@ void RemoveSettingsStrays(const std::string& path);
 // to date, and it is written back at the end.
 extern WindowSettings windowSettings;
 
-// Writes windowSettings to the player's settings file. Best effort: a failure is never fatal.
+// Writes the settings the player changed during this run into the player's settings file, as
+// it is now. Best effort: a failure is never fatal.
 void SaveWindowSettings();
 
 // Reads the player's settings file into windowSettings, then applies the command line's
-// choices (true means asked for), which hold for this run only. Best effort, like the save.
+// choices (true means asked for), which hold for this run only. Best effort, like the save; a
+// file too large to be one is said in one line on the error output, in the game's language.
 void LoadWindowSettings(bool fullScreen, bool squarePixels);

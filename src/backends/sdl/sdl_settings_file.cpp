@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,8 +13,6 @@
 
 namespace {
 
-// A settings file is a few dozen bytes; anything much larger is not one of ours.
-constexpr size_t largestFile = 4096;
 // No screen is wider or taller than this; a larger size can only be damage.
 constexpr int largestSide = 16384;
 
@@ -100,16 +100,22 @@ std::string FormatSettings(const WindowSettings& settings) {
     return text;
 }
 
-std::string UpdateSettings(const std::string& text, const WindowSettings& settings) {
-    if (text.empty()) return FormatSettings(settings);
-    const bool sized = settings.width > 0 && settings.height > 0;
+ChangedSettings SettingsChanged(const WindowSettings& atStart, const WindowSettings& atEnd) {
+    return {atEnd.fullScreen != atStart.fullScreen, atEnd.squarePixels != atStart.squarePixels,
+            atEnd.width > 0 && atEnd.height > 0 && (atEnd.width != atStart.width || atEnd.height != atStart.height)};
+}
+
+std::string UpdateSettings(const std::string& text, const WindowSettings& settings,
+                           const ChangedSettings& changed) {
     const std::string_view keys[] = {"fullscreen", "square-pixels", "width", "height"};
     const std::string values[] = {settings.fullScreen ? "true" : "false",
                                   settings.squarePixels ? "true" : "false", std::to_string(settings.width),
                                   std::to_string(settings.height)};
-    const int known = sized ? 4 : 2;
-    bool written[4] = {};
-    std::string result;
+    const bool owned[] = {changed.fullScreen, changed.squarePixels, changed.size, changed.size};
+    constexpr int known = 4;
+    bool written[known] = {};
+    std::string result =
+        text.empty() ? "# Zantel : la fenêtre telle que le joueur l'a laissée / the window as it was left\n" : "";
     std::string_view rest = text;
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
@@ -122,7 +128,7 @@ std::string UpdateSettings(const std::string& text, const WindowSettings& settin
                                          ? ""
                                          : Trimmed(trimmed.substr(0, equals));
         int k = 0;
-        while (k < known && keys[k] != key) ++k;
+        while (k < known && (keys[k] != key || !owned[k])) ++k;
         // A setting's every line takes its new value, so that none of them says otherwise.
         if (k < known) {
             result += std::string(keys[k]) + "=" + values[k] + (crlf ? "\r" : "");
@@ -132,34 +138,22 @@ std::string UpdateSettings(const std::string& text, const WindowSettings& settin
         }
         if (end != std::string_view::npos) result += '\n';
     }
-    if (!result.ends_with('\n')) result += '\n';
+    if (!result.empty() && !result.ends_with('\n')) result += '\n';
     for (int k = 0; k < known; ++k)
-        if (!written[k]) result += std::string(keys[k]) + "=" + values[k] + "\n";
+        if (owned[k] && !written[k]) result += std::string(keys[k]) + "=" + values[k] + "\n";
     return result;
 }
 
-WindowSettings SettingsToKeep(const WindowSettings& fromFile, const WindowSettings& atStart,
-                              const WindowSettings& atEnd) {
-    WindowSettings kept = atEnd;
-    if (atEnd.fullScreen == atStart.fullScreen) kept.fullScreen = fromFile.fullScreen;
-    if (atEnd.squarePixels == atStart.squarePixels) kept.squarePixels = fromFile.squarePixels;
-    if (atEnd.width <= 0 || atEnd.height <= 0) {
-        kept.width = fromFile.width;
-        kept.height = fromFile.height;
-    }
-    kept.language = fromFile.language;
-    return kept;
-}
-
-bool ReadSettingsFile(const std::string& path, std::string& text) {
-    // Silent, as everything about this file: whatever stops the reading gives the defaults.
+SettingsRead ReadSettingsFile(const std::string& path, std::string& text) {
+    // Whatever else stops the reading gives the defaults, silently.
     try {
-        const std::optional<std::vector<uint8_t>> bytes = ReadFileIfPresent(path, largestFile + 1);
-        if (!bytes || bytes->size() > largestFile) return false;
+        const std::optional<std::vector<uint8_t>> bytes = ReadFileIfPresent(path, largestSettingsFile + 1);
+        if (!bytes) return errno == ENOENT ? SettingsRead::Missing : SettingsRead::NotAFile;
+        if (bytes->size() > largestSettingsFile) return SettingsRead::TooLarge;
         text.assign(bytes->begin(), bytes->end());
-        return true;
+        return SettingsRead::Read;
     } catch (const RunTimeFailure&) {
-        return false;
+        return SettingsRead::NotAFile;
     }
 }
 

@@ -14,5 +14,6 @@ static void WriteCentred(int row, const std::string& text) {
 void WriteEndScreen() {
     ClearTextScreen();
     WriteCentred(8, "Z A N T E L");
-    WriteCentred(11, "Au revoir, et merci d'avoir jou\x82 !");
+    WriteCentred(11, InGameLanguage("Au revoir, et merci d'avoir jou\x82 !",
+                                    "Goodbye, and thank you for playing!"));
 }
