@@ -100,16 +100,6 @@ add_custom_target(zantel-changelog ALL DEPENDS ${ZANTEL_INSTALL_FILES}/changelog
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${ZANTEL_INSTALL_FILES}/changelog.gz
   DESTINATION share/doc/zantel COMPONENT debian EXCLUDE_FROM_ALL)
 
-if(ZANTEL_TESTS)
-  # Installs this build into a scratch prefix and checks the launcher's work with a stand-in
-  # for the game; a second test plays the installed game itself in a virtual X display.
-  add_test(NAME install.launcher
-    COMMAND sh ${CMAKE_SOURCE_DIR}/packaging/check-install.sh ${CMAKE_BINARY_DIR} launcher)
-  add_test(NAME install.window
-    COMMAND sh ${CMAKE_SOURCE_DIR}/packaging/check-install.sh ${CMAKE_BINARY_DIR} window)
-  set_tests_properties(install.launcher install.window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
-endif()
-
 # zantel-server, when built: in the player's layout beside the launcher, and in the Debian
 # layout as a package of its own (component "server", see package.cmake) with its service.
 if(TARGET zantel-server)

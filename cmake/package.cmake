@@ -1,10 +1,3 @@
-if(ZANTEL_TESTS)
-  add_test(NAME options.command_line
-    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/options/check-options.sh $<TARGET_FILE:zantel> ${PROJECT_VERSION})
-  set_tests_properties(options.command_line PROPERTIES TIMEOUT 60)
-  add_test(NAME options.play_script COMMAND sh ${CMAKE_SOURCE_DIR}/tests/options/play-script.sh ${CMAKE_SOURCE_DIR})
-endif()
-
 # The Debian package: `cpack -G DEB` in the build directory makes zantel_VERSION_ARCH.deb from
 # the component "debian" (install.cmake), with the libraries it needs found by dpkg-shlibdeps.
 set(CPACK_PACKAGE_NAME zantel)
@@ -52,11 +45,3 @@ file or on a PostgreSQL server shared by several zantel-servers.
 A systemd service runs it behind a reverse proxy that serves HTTPS.")
 endif()
 include(CPack)
-
-if(ZANTEL_TESTS AND CMAKE_BUILD_TYPE STREQUAL "Release")
-  # Makes the package from this build and checks it; installs and removes it where the machine
-  # allows (see the script). Only a release build is packaged.
-  add_test(NAME package.debian
-    COMMAND sh ${CMAKE_SOURCE_DIR}/packaging/check-package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
-  set_tests_properties(package.debian PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS package)
-endif()

@@ -1,10 +1,8 @@
 # The browser build, made with Emscripten (emcmake cmake; scripts/build-web.sh does it all):
 # the game library with the web backend as zantel.js + zantel.wasm, and the whole site in
 # site/ beside them. The font compiler and the data files come from the native build in
-# build/ (ZANTEL_NATIVE_BUILD), since tools built here would be WebAssembly.
-if(NOT EMSCRIPTEN)
-  return()
-endif()
+# build/ (ZANTEL_NATIVE_BUILD), since tools built here would be WebAssembly. Only the
+# browser build includes this file.
 
 set(ZANTEL_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The native build that holds zantel-fontc and data/")
 

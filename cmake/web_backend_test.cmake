@@ -1,10 +1,6 @@
 # The browser backend's own logic (when a poll sleeps, what it shows, when the score file is
 # stored) tested natively: its files linked with a page of the test's own in place of the
 # browser.
-if(NOT ZANTEL_TESTS)
-  return()
-endif()
-
 add_executable(zantel-web-backend-tests tests/web/web_backend_test.cpp tests/fresh_start.cpp
   src/backends/web/web_input.cpp src/backends/web/web_screen.cpp src/backends/web/web_files.cpp
   src/backends/web/web_buttons.cpp src/backends/web/web_end_screen.cpp)

@@ -9,8 +9,8 @@ struct ScreenArea {
     int x, y, width, height;  // in the window's output pixels
 };
 
-// The window size to open with: the largest of 1280 x 960, 960 x 720 and 640 x 480 that
-// fits the usable part of the display with room for a title bar.
+// The window size to open with: the largest of 1280 x 960, 1024 x 768 and 800 x 600 that
+// fits the usable part of the display with room for a title bar, else 640 x 480.
 void InitialWindowSize(int usableWidth, int usableHeight, int& width, int& height);
 
 // Whether a window size kept in the settings file may be opened again: no larger than the
