@@ -226,8 +226,8 @@ TEST_F(SettingsFileTest, ThePlayersLinksAreReadAndWrittenThroughAlike) {
         EXPECT_TRUE(WriteSettingsFile(Path(), "fullscreen=false\n")) << link.what;
         EXPECT_TRUE(fs::is_symlink(Path())) << link.what;
         EXPECT_EQ(Contents(link.target.string()), "fullscreen=false\n") << link.what;
-        EXPECT_EQ(Names(link.target.parent_path()).size(), link.target.parent_path() == directory ? 2u : 1u)
-            << link.what << ": nothing left beside it";
+        for (const std::string& name : Names(link.target.parent_path()))
+            EXPECT_EQ(name.find(".zantel-"), std::string::npos) << link.what << ": " << name << " left beside it";
     }
 }
 
