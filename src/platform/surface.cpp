@@ -60,6 +60,7 @@ void ResetPlatform() {
     std::memset(textCells, 0, sizeof textCells);
     SetTextCursor(1, 1);
     randomSeed = 0;
+    ResetHoldWait();
 }
 
 void CloseSurface() {
