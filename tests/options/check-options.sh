@@ -40,7 +40,7 @@ run fr_FR.UTF-8 -h
 check "-h ends with 0 (got $status)" [ "$status" -eq 0 ]
 check "-h in French speaks French" contains "$scratch/out" "Utilisation : zantel"
 
-run C.UTF-8 --fullscreen --bogus
+run en_US.UTF-8 --fullscreen --bogus
 check "an unknown option ends with 2 (got $status)" [ "$status" -eq 2 ]
 check "... naming it" contains "$scratch/err" "unknown option: --bogus"
 check "... and pointing to the help" contains "$scratch/err" "zantel --help"
@@ -48,7 +48,7 @@ check "... printing nothing on the standard output" [ ! -s "$scratch/out" ]
 run fr_FR.UTF-8 scores.dta
 check "an unexpected argument ends with 2 (got $status)" [ "$status" -eq 2 ]
 check "... saying so in French" contains "$scratch/err" "argument inattendu : scores.dta"
-run C.UTF-8 -- --help
+run en_US.UTF-8 -- --help
 check "-- --help ends with 2 (got $status)" [ "$status" -eq 2 ]
 check "... --help being an argument there, not an option" contains "$scratch/err" "unexpected argument: --help"
 

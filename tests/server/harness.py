@@ -125,6 +125,9 @@ class Postgres:
             skip("PostgreSQL is not installed (apt-get install postgresql)")
         self.folder = tempfile.mkdtemp(prefix="zantel-pg-")
         self.run_as = []
+        # PostgreSQL's own tools are not ours to check: the sanitizer run's preload (in root's
+        # private scratch folder) is left out, or their warnings would read as psql's answers.
+        self.tool_env = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
         if os.getuid() == 0:
             # PostgreSQL refuses to run as root: its own user, made by the package, runs it.
             try:
@@ -146,7 +149,8 @@ class Postgres:
         self.address = f"postgresql:///postgres?host={self.folder}&port={self.port}&user={self.user}"
 
     def _run(self, command):
-        result = subprocess.run(self.run_as + command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        result = subprocess.run(self.run_as + command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                env=self.tool_env)
         if result.returncode != 0:
             raise SystemExit(f"FAIL: {' '.join(command)}: {result.stdout}")
 
@@ -154,12 +158,12 @@ class Postgres:
         """One statement through psql; its rows as text lines."""
         result = subprocess.run(self.run_as + [f"{self.BIN}/psql", "-X", "-A", "-t", "-h", self.folder, "-p",
                                                str(self.port), "-U", self.user, "-d", "postgres", "-c", statement],
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=self.tool_env)
         return result.stdout.strip()
 
     def close(self):
         subprocess.run(self.run_as + [f"{self.BIN}/pg_ctl", "-D", self.data, "-m", "immediate", "stop"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.tool_env)
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
