@@ -148,6 +148,11 @@ struct PlayFieldArea {
 extern PlayFieldArea playFieldOnShow;
 extern bool playFieldShown;
 void ReportPlayField(bool shown, const PlayFieldArea& area);
+// The piece a drag carries, where the game has drawn it: its black ground, one cell wide or two,
+// and the row of rope below it. `drawn` is false while no drag goes on. A backend shows a piece
+// the keys carry lifted off this place, so that it never looks placed already.
+extern ButtonArea carriedPieceOnShow;
+void ReportCarriedPiece(const ButtonArea& area);
 
 // ---- A game in progress -------------------------------------------------------------
 // From the first piece placed until the game ends: what a player would lose by closing the
