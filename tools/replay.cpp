@@ -88,7 +88,6 @@ int main(int argc, char** argv) {
         std::fputs(usage, stderr);
         return 2;
     }
-    gameLanguage = language;
     std::ifstream file(argv[1], std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "zantel-replay: cannot read %s\n", argv[1]);
@@ -98,6 +97,8 @@ int main(int argc, char** argv) {
     script << file.rdbuf();
 
     HeadlessReset();
+    // After the reset, which starts the game in French and waits two seconds for a hold.
+    gameLanguage = language;
     holdWaitMilliseconds = holdWait;
     std::string error;
     if (!HeadlessLoadScript(script.str(), error)) {
