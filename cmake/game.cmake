@@ -21,8 +21,8 @@ add_library(zantel_game STATIC ${GAME_SOURCES} ${FONT_INC})
 target_include_directories(zantel_game PUBLIC src ${ZANTEL_GENERATED})
 
 # What two or more backends share: the picture's scaling, the window's geometry, the pointer
-# arrow, the mouse-change queue, the key waits, keyboard play, PC keys, the local clock, what is
-# shown and PNG writing.
+# arrow, the window backends' pointer and text-screen clock, the mouse-change queue, the key
+# waits, keyboard play, PC keys, the local clock, what is shown and PNG writing.
 file(GLOB SHARED_BACKEND_SOURCES CONFIGURE_DEPENDS src/backends/shared/*.cpp)
 if(EMSCRIPTEN)
   # The browser saves no screenshots, and zlib would have to be downloaded for Emscripten.

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <vector>
 
-#include "backends/shared/key_wait.h"
 #include "backends/shared/lifted_piece.h"
 #include "backends/shared/pointer_arrow.h"
 #include "backends/shared/screen_image.h"
+#include "backends/shared/text_clock.h"
 #include "backends/sdl/sdl_screenshots.h"
 #include "backends/shared/window_area.h"
 #include "platform/platform.h"
@@ -309,23 +309,21 @@ TEST(WindowPicture, ARedrawOfSomeRowsTouchesOnlyTheWindowRowsShowingThem) {
 
 // The notice's ten seconds from its first clock reading end at the start of hundredth
 // h0 + 1001: an idle text screen, waking only when TextScreenWaitMs says, wakes exactly then,
-// whatever the millisecond of that first reading, and no more than twice a second.
-TEST(TextScreenWait, WakesWhenATimedWaitFromTheFirstReadingIsOver) {
+// whatever the millisecond of that first reading or of the first look, in one sleep.
+TEST(TextScreenWait, WakesWhenTheNoticesTenSecondsFromTheFirstReadingAreOver) {
     for (int64_t first = 1700000000000; first < 1700000000000 + 1000; first += 7) {
         const int64_t due = (first / 10 + 1001) * 10;
-        int64_t now = first;
-        int wakeups = 0;
-        while (now < due) {
-            const int wait = TextScreenWaitMs(now, first);
-            ASSERT_GT(wait, 0);
-            ASSERT_LE(wait, 500);
-            now += wait;
-            ++wakeups;
+        for (const int64_t look : {first, first + 3, first + 4321, due - 1}) {
+            const int wait = TextScreenWaitMs(look, first);
+            ASSERT_GT(wait, 0) << first << " " << look;
+            EXPECT_EQ(look + wait, due) << first << " " << look;
         }
-        ASSERT_EQ(now, due) << first;
-        EXPECT_LE(wakeups, 21) << first;
     }
-    EXPECT_EQ(TextScreenWaitMs(1000, -1), 500);  // the clock not read yet: nothing is timed
+    // Nothing timed yet (the clock not read), or the game still waiting past that moment (a
+    // clock put back): it looks again twice a second.
+    EXPECT_EQ(TextScreenWaitMs(1000, -1), 500);
+    EXPECT_EQ(TextScreenWaitMs(1700000010010, 1700000000000), 500);
+    EXPECT_EQ(TextScreenWaitMs(1699999999000, 1700000000000), 500);
 }
 
 // A piece the keys carry shows lifted: its pixels up and to the left by the lift, a shadow on

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "backends/shared/keyboard_play.h"
+#include "backends/shared/window_pointer.h"
 
 // Opens SDL and the window if they are not open yet; every backend call starts here, so the
 // window is there for the text screen before graphics start.
@@ -20,8 +21,8 @@ void PresentIfChanged();
 bool PresentDue();
 // The display's refresh rate, in frames a second (60 when it gives none).
 int DisplayFrameRate();
-// The window shows the text screen as it is now: from the first time, its clock runs.
-void TextScreenShown();
+// The time of day in milliseconds since 1970.
+int64_t MillisecondsNow();
 // The window must be drawn again though nothing of the game changed (exposed, moved).
 void InvalidatePicture();
 // The window has a new size, in window units: drawn again, and the size kept for next time.
@@ -34,12 +35,6 @@ void SaveScreenshot();
 
 // The screen pixel under a window position, with the window as it is now.
 void MapWindowPosition(int windowX, int windowY, int16_t& x, int16_t& y);
-
-// The pointer's place on the screen as the player moves it, and whether the arrow is to be
-// drawn: over the window, or held down and dragged outside it.
-extern int16_t pointerScreenX, pointerScreenY;
-extern bool pointerInWindow;
-extern int16_t heldButtons;  // the buttons down now, bit 0 left, bit 1 right, bit 2 middle
 
 // A key of keyboard play: true when it became a gesture of the pointer (or was swallowed)
 // rather than a key for the keyboard buffer.

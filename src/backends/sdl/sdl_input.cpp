@@ -10,17 +10,12 @@
 #include "backends/shared/keyboard_play.h"
 #include "backends/shared/local_clock.h"
 #include "backends/shared/mouse_changes.h"
+#include "backends/shared/text_clock.h"
+#include "backends/shared/window_pointer.h"
 #include "platform/backend.h"
 
-int16_t pointerScreenX = 0, pointerScreenY = 0;
-bool pointerInWindow = false;
-int16_t heldButtons = 0;
-// The mouse's own buttons; heldButtons adds the one the keys hold while they carry a piece.
-static int16_t mouseButtons = 0;
 // The keys moved the pointer last: it stays where they put it when the window changes.
 static bool pointerFromKeys = false;
-// The game waits for a key (a name for the best scores): the keys of keyboard play type.
-static bool waitingForKey = false;
 
 // How long an idle key poll on the graphics screen sleeps when no event comes. Any input
 // wakes the sleep at once, and nothing there is timed by a key poll: the play clock's status
@@ -29,30 +24,9 @@ static bool waitingForKey = false;
 // sleeps until the next event, however long.
 static constexpr uint32_t graphicsIdleWaitMs = 1000;
 
-static int64_t MillisecondsNow() {
+int64_t MillisecondsNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-}
-
-// Before graphics the game times the notice by the clock, from a first reading: an idle key
-// poll there sleeps until the next moment such a wait can be over (TextScreenWaitMs), so the
-// wait ends when due rather than at a later look at the keyboard.
-static int64_t textFirstClockMs = -1;  // the text screen's first clock reading, -1: none yet
-// From that reading until the window first shows the text screen as it is, the clock stands
-// still: the game writes its notice after the reading, and making the window and its first
-// picture take a moment in which nobody sees the notice. A PC's text screen shows what is
-// written at once; so the notice's ten seconds count from when it shows.
-static int64_t textShownMs = -1;
-
-static int64_t TextClockMs() {
-    const int64_t now = MillisecondsNow();
-    if (textFirstClockMs < 0) return now;
-    if (textShownMs < 0) return textFirstClockMs;
-    return now - (textShownMs - textFirstClockMs);
-}
-
-void TextScreenShown() {
-    if (textFirstClockMs >= 0 && textShownMs < 0) textShownMs = MillisecondsNow();
 }
 
 // The window position of the pointer, kept to place it again when the window changes.
@@ -73,7 +47,7 @@ static void PointerMoved(const SDL_MouseMotionEvent& motion) {
     pointerFromKeys = false;
     int width = 0, height = 0;
     SDL_GetWindowSize(SDL_GetWindowFromID(motion.windowID), &width, &height);
-    pointerInWindow = motion.x >= 0 && motion.y >= 0 && motion.x < width && motion.y < height;
+    pointerOverPicture = motion.x >= 0 && motion.y >= 0 && motion.x < width && motion.y < height;
     PlacePointer(motion.x, motion.y);
     NotePointerMove(heldButtons, pointerScreenX, pointerScreenY, static_cast<double>(SDL_GetTicks64()));
 }
@@ -98,10 +72,10 @@ static void WindowChanged(const SDL_WindowEvent& event) {
         closeRequested = true;
         break;
     case SDL_WINDOWEVENT_ENTER:
-        pointerInWindow = true;
+        pointerOverPicture = true;
         break;
     case SDL_WINDOWEVENT_LEAVE:
-        pointerInWindow = pointerFromKeys;
+        pointerOverPicture = pointerFromKeys;
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         WindowResized(event.data1, event.data2);
@@ -180,7 +154,7 @@ static void Poll(bool news, bool waitForEvent) {
     SDL_Event event;
     int wait = waitForEvent  ? -1
                : surfaceOpen ? static_cast<int>(graphicsIdleWaitMs)
-                             : TextScreenWaitMs(TextClockMs(), textFirstClockMs);
+                             : TextScreenSleepMs(MillisecondsNow());
     // A game watched again wakes for its next reading.
     const int32_t due = PlayedReadingDueInMilliseconds();
     if (due >= 0 && (wait < 0 || due < wait)) wait = static_cast<int>(due);
@@ -191,14 +165,10 @@ static void Poll(bool news, bool waitForEvent) {
 }
 
 bool PlayKeyPressed(PlayKey key, bool repeat) {
-    const PlayKeyGesture gesture = PressPlayKey(keyboardPlay, key, repeat, surfaceOpen && !waitingForKey,
-                                                false, pointerScreenX, pointerScreenY, heldButtons);
-    if (gesture.count == 0) return gesture.taken;
-    ApplyPointerSteps(gesture, mouseButtons, static_cast<double>(SDL_GetTicks64()), pointerScreenX,
-                      pointerScreenY, heldButtons);
-    pointerFromKeys = true;
-    pointerInWindow = true;  // the arrow shows where the keys are
-    return true;
+    bool moved = false;
+    const bool taken = ApplyPlayKey(key, repeat, false, static_cast<double>(SDL_GetTicks64()), moved);
+    if (moved) pointerFromKeys = true;
+    return taken;
 }
 
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
@@ -217,48 +187,44 @@ void BackendPollKeys() {
     Poll(MouseChangeAwaited(static_cast<double>(SDL_GetTicks64())), false);
 }
 
+static void TakeAllEvents() { TakeEvents(); }
+
+static void SleepForInput() {
+    PresentIfChanged();
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) {
+        SDL_Delay(10);  // should the wait itself fail, still never spin
+        return;
+    }
+    HandleEvent(event);
+    TakeEvents();
+}
+
 void BackendWaitKey() {
     EnsureWindow();
-    const uint32_t before = KeysDelivered();
-    waitingForKey = true;
-    TakeEvents();
-    while (KeysDelivered() == before && !closeRequested) {
-        PresentIfChanged();
-        SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) {
-            SDL_Delay(10);  // should the wait itself fail, still never spin
-            continue;
-        }
-        HandleEvent(event);
-        TakeEvents();
-    }
-    waitingForKey = false;
+    WaitForKey(TakeAllEvents, SleepForInput);
 }
 
 void BackendOpenSurface() {
     EnsureWindow();
-    // Graphics start with a fresh mouse driver: nothing clicked before counts.
-    ClearMouseChanges();
-    keyboardPlay = {};
-    heldButtons = mouseButtons;
-    textFirstClockMs = textShownMs = -1;
+    FreshMouse();
+    ResetTextClock();
     InvalidatePicture();
 }
 
+// The window goes: no button is down in it, and no pointer over it.
 void BackendCloseSurface() {
     DestroyWindow();
-    ClearMouseChanges();
-    textFirstClockMs = textShownMs = -1;
+    FreshMouse();
+    ResetTextClock();
     heldButtons = mouseButtons = 0;
-    keyboardPlay = {};
     pointerFromKeys = false;
-    pointerInWindow = false;
+    pointerOverPicture = false;
 }
 
 ClockReading BackendReadClock() {
     EnsureWindow();
-    if (!surfaceOpen && textFirstClockMs < 0) textFirstClockMs = MillisecondsNow();
-    return LocalClockReading(surfaceOpen ? MillisecondsNow() : TextClockMs());
+    return LocalClockReading(GameClockMs(MillisecondsNow()));
 }
 
 // Each step of the band scroll is on screen for one display frame, the first as the others: a

@@ -22,6 +22,7 @@
 #include "backends/shared/pointer_arrow.h"
 #include "backends/shared/screen_image.h"
 #include "backends/shared/shown_screen.h"
+#include "backends/shared/text_clock.h"
 #include "backends/shared/window_area.h"
 #include "platform/platform.h"
 
@@ -156,7 +157,7 @@ static bool Changed() {
     int outputWidth = 0, outputHeight = 0;
     OutputSize(outputWidth, outputHeight);
     if (outputWidth != shownOutputWidth || outputHeight != shownOutputHeight) return true;
-    return ScreenChanged(shown, PointerOnShow(pointerInWindow, heldButtons), pointerScreenX, pointerScreenY,
+    return ScreenChanged(shown, PointerOnShow(pointerOverPicture, heldButtons), pointerScreenX, pointerScreenY,
                          Lifted());
 }
 
@@ -220,7 +221,7 @@ static void RowsToDraw(bool pointer, const ButtonArea& lifted, int& first, int& 
 static void Present() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
-    const bool pointer = PointerOnShow(pointerInWindow, heldButtons);
+    const bool pointer = PointerOnShow(pointerOverPicture, heldButtons);
     const ButtonArea lifted = Lifted();
     int firstRow = 0, lastRow = 0;
     RowsToDraw(pointer, lifted, firstRow, lastRow);
@@ -296,7 +297,7 @@ static void Present() {
 
 void PresentIfChanged() {
     if (Changed()) Present();
-    if (!surfaceOpen) TextScreenShown();
+    if (!surfaceOpen) TextScreenShown(MillisecondsNow());
 }
 
 bool PresentDue() { return SDL_GetTicks64() - lastPresentTicks >= 16; }

@@ -1,15 +1,7 @@
-// How long a backend may sleep while the game waits for a key.
+// Whether a backend may sleep while the game looks for a key.
 #pragma once
 
 #include <cstdint>
-
-// How long an idle poll on the text screen may sleep, in milliseconds, nowMs being the time
-// of day and firstClockMs the time of the screen's first clock reading (both in ms since
-// the epoch; firstClockMs < 0 when the clock has not been read). The game reads the clock in
-// hundredths and times its waits from a reading, in half seconds: the poll wakes at the first
-// hundredth after each half second counted from that reading, when such a wait is due, and
-// only then, twice a second.
-int TextScreenWaitMs(int64_t nowMs, int64_t firstClockMs);
 
 // A key for the game: put into the keyboard buffer and counted, so that a poll knows the game
 // has not yet looked at it.

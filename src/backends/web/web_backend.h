@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "backends/shared/window_pointer.h"
+
 // One input record from the page (input_record.def says what each kind and field means).
 #define WEB_RECORD_KIND(name, value)
 #define WEB_RECORD_FIELD(name) int32_t name = 0;
@@ -77,10 +79,9 @@ double zantel_web_now();
 // Shows the screen (and our arrow over it) when anything on show has changed since the last
 // time.
 void PresentIfChanged();
-extern int16_t pointerScreenX, pointerScreenY;
-extern bool pointerOverCanvas;
+// The page's pointer is a finger: no arrow shows under it. The rest of the pointer is the
+// window backends' own (window_pointer.h).
 extern bool pointerIsFinger;
-extern int16_t heldButtons;
 
 // A key of keyboard play (webPlayKey's number) pressed on the page, or repeated while held:
 // true when the game takes it, as a move or a click of the pointer; false leaves it to its old

@@ -8,31 +8,17 @@
 #include "backends/shared/keyboard_play.h"
 #include "backends/shared/local_clock.h"
 #include "backends/shared/mouse_changes.h"
+#include "backends/shared/text_clock.h"
 #include "backends/shared/window_area.h"
 #include "backends/web/web_backend.h"
 #include "platform/backend.h"
 
-int16_t pointerScreenX = 0, pointerScreenY = 0;
-bool pointerOverCanvas = false;
 bool pointerIsFinger = false;
-int16_t heldButtons = 0;
-// The buttons the page's pointer holds; heldButtons adds the one the keys hold while they
-// carry a piece.
-static int16_t mouseButtons = 0;
-// The game waits for a key (a name for the best scores): the keys of keyboard play type.
-static bool waitingForKey = false;
 
 // What a press on the canvas gives the text screen: a phone has no key to press for the
 // notice, and a click ends it in the same way.
 static constexpr uint8_t tapKey = ' ';
 static bool touchSpent = false;
-
-// The notice shows for ten seconds unless a key is pressed. A key poll on the text screen
-// sleeps until then; should the game still find the time not over, it looks again twice a
-// second.
-static constexpr double noticeMs = 10000 + 20;
-static constexpr double textRetryMs = 500;
-extern double textShownAt;  // when the text screen last changed on the canvas
 
 // A finger's touch that began in the next-piece box, and where: it carries the piece.
 static bool fingerCarrying = false;
@@ -40,11 +26,8 @@ static int16_t fingerHomeX = 0, fingerHomeY = 0;
 
 void WebReset() {
     ResetPlatform();
-    pointerScreenX = pointerScreenY = 0;
-    pointerOverCanvas = false;
-    heldButtons = mouseButtons = 0;
-    waitingForKey = false;
-    keyboardPlay = {};
+    ResetWindowPointer();
+    ResetTextClock();
     fingerCarrying = false;
     ResetKeyWait();
     ResetMouseChanges();
@@ -61,7 +44,7 @@ static void PointerChanged(const WebEvent& event) {
     int16_t x = 0, y = 0;
     const ScreenArea canvas = {0, 0, event.width, event.height};
     WindowToScreen(event.x, event.y, event.width, event.height, event.width, event.height, canvas, x, y);
-    pointerOverCanvas = event.over != 0;
+    pointerOverPicture = event.over != 0;
     pointerIsFinger = event.finger != 0;
     pointerScreenX = x;
     pointerScreenY = y;
@@ -135,17 +118,11 @@ bool WebPlayKey(int32_t key, bool repeat) {
     // page last put it. Nothing sleeps here, not even to store a file.
     TakeInput();
     // Tab past the last button leaves the canvas for the page's controls.
-    const PlayKeyGesture gesture =
-        PressPlayKey(keyboardPlay, static_cast<PlayKey>(key), repeat, surfaceOpen && !waitingForKey, true,
-                     pointerScreenX, pointerScreenY, heldButtons);
-    if (gesture.count > 0) {
-        ApplyPointerSteps(gesture, mouseButtons, zantel_web_now(), pointerScreenX, pointerScreenY,
-                          heldButtons);
-        // Our arrow shows where the keys are.
-        pointerOverCanvas = true;
-        pointerIsFinger = false;
-    }
-    return gesture.taken;
+    bool moved = false;
+    const bool taken = ApplyPlayKey(static_cast<PlayKey>(key), repeat, true, zantel_web_now(), moved);
+    // Our arrow shows where the keys are.
+    if (moved) pointerIsFinger = false;
+    return taken;
 }
 
 static void Sleep(double milliseconds, bool forKey = false) {
@@ -177,34 +154,27 @@ void BackendPollKeys() {
     if (MustNotSleep() || MouseChangeAwaited(now)) return;
     if (surfaceOpen) return Sleep(-1);
     PresentIfChanged();  // the notice's time counts from when it shows
-    const double left = textShownAt + noticeMs - now;
-    Sleep(left > 0 ? left : textRetryMs);
+    Sleep(TextScreenSleepMs(static_cast<int64_t>(now)));
 }
 
-void BackendWaitKey() {
-    const uint32_t before = KeysDelivered();
-    waitingForKey = true;
-    TakeInput();
-    while (KeysDelivered() == before && !closeRequested && !playerMayBeGone) Sleep(-1, true);
-    waitingForKey = false;
-}
+static void SleepForKey() { Sleep(-1, true); }
 
-// Graphics start, and end, with a fresh mouse driver: nothing clicked before counts, and a
-// piece the keys carried is let go.
-static void FreshMouse() {
-    ClearMouseChanges();
-    keyboardPlay = {};
-    heldButtons = mouseButtons;
-}
+void BackendWaitKey() { WaitForKey(TakeInput, SleepForKey); }
 
-void BackendOpenSurface() { FreshMouse(); }
+void BackendOpenSurface() {
+    FreshMouse();
+    ResetTextClock();
+}
 
 void BackendCloseSurface() {
     FreshMouse();
+    ResetTextClock();
     PresentIfChanged();
 }
 
-ClockReading BackendReadClock() { return LocalClockReading(static_cast<int64_t>(zantel_web_now())); }
+ClockReading BackendReadClock() {
+    return LocalClockReading(GameClockMs(static_cast<int64_t>(zantel_web_now())));
+}
 
 // Each step of the band scroll is shown in a display frame of its own: the step is put on
 // the canvas at the start of the next frame, and the game draws the following one meanwhile.

@@ -6,10 +6,10 @@
 #include "backends/shared/pointer_arrow.h"
 #include "backends/shared/screen_image.h"
 #include "backends/shared/shown_screen.h"
+#include "backends/shared/text_clock.h"
+#include "backends/shared/window_pointer.h"
 #include "backends/web/web_backend.h"
 #include "platform/platform.h"
-
-double textShownAt = 0;
 
 static uint32_t frame[screenHeight * screenWidth];
 
@@ -17,14 +17,13 @@ static uint32_t frame[screenHeight * screenWidth];
 static ShownScreen shown;
 
 // A finger needs no arrow: it is where it touches, and the arrow would lie under it.
-static bool ArrowOnShow() { return !pointerIsFinger && PointerOnShow(pointerOverCanvas, heldButtons); }
+static bool ArrowOnShow() { return !pointerIsFinger && PointerOnShow(pointerOverPicture, heldButtons); }
 
 static ButtonArea Lifted() { return LiftedPiece(KeyboardButtons(keyboardPlay) != 0); }
 
 static void Present() {
     const bool pointer = ArrowOnShow();
     const ButtonArea lifted = Lifted();
-    if (!surfaceOpen && (TextChanged(shown) || shown.graphics)) textShownAt = zantel_web_now();
     // Straight in the canvas's byte order; the arrow's white and black read the same either way.
     ConvertScreenToFrame(frame, true);
     if (lifted.drawn) {
@@ -40,9 +39,9 @@ static void Present() {
 
 void ForgetShownScreen() {
     shown = ShownScreen{};
-    textShownAt = 0;
 }
 
 void PresentIfChanged() {
     if (ScreenChanged(shown, ArrowOnShow(), pointerScreenX, pointerScreenY, Lifted())) Present();
+    if (!surfaceOpen) TextScreenShown(static_cast<int64_t>(zantel_web_now()));
 }
