@@ -28,6 +28,7 @@ void WebReset() {
     ResetPlatform();
     ResetWindowPointer();
     ResetTextClock();
+    pointerIsFinger = false;
     fingerCarrying = false;
     ResetKeyWait();
     ResetMouseChanges();
