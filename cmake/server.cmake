@@ -52,7 +52,10 @@ if(ZANTEL_TESTS)
   add_test(NAME server.site COMMAND ${ZANTEL_PYTHON} ${server_tests}/serve_test.py $<TARGET_FILE:zantel-server>)
   add_test(NAME server.hostile COMMAND ${ZANTEL_PYTHON} ${server_tests}/hostile_test.py $<TARGET_FILE:zantel-server>
     ${recordings})
-  set(server_test_names server.site server.hostile)
+  # A site's SQLite file moved to PostgreSQL by the server's own --import, and back.
+  add_test(NAME server.import COMMAND ${ZANTEL_PYTHON} ${server_tests}/import_test.py $<TARGET_FILE:zantel-server>
+    ${recordings})
+  set(server_test_names server.site server.hostile server.import)
   foreach(database sqlite postgresql)
     add_test(NAME server.api.${database}
       COMMAND ${ZANTEL_PYTHON} ${server_tests}/api_test.py $<TARGET_FILE:zantel-server> ${recordings} ${database})

@@ -131,3 +131,25 @@ TEST_F(Drag, RowsBelowTheScreenAreNeitherReadNorWritten) {
     EndDrag(1, 620, 349);
     EXPECT_EQ(Screen::Take(), before);
 }
+
+// The game says where the carried piece is drawn, as wide as the piece, one rope row deeper
+// than its cell, so that a backend can show it lifted; nothing once it is let go.
+TEST_F(Drag, TheCarriedPieceIsReportedWhereItIsDrawnUntilItIsLetGo) {
+    const auto reported = [] {
+        const ButtonArea& a = carriedPieceOnShow;
+        return std::vector<int>{a.x1, a.y1, a.x2, a.y2, a.drawn ? 1 : 0};
+    };
+    StartDrag(1, 400, 150);
+    EXPECT_EQ(reported(), (std::vector<int>{400, 150, 439, 176, 1}));
+    MoveDrag(1, 400, 150, 112, 86);
+    EXPECT_EQ(reported(), (std::vector<int>{112, 86, 151, 112, 1}));
+    EndDrag(1, 112, 86);
+    EXPECT_FALSE(carriedPieceOnShow.drawn);
+    nextPiece = crossing12;
+    StartDrag(1, 420, 160);
+    EXPECT_EQ(reported(), (std::vector<int>{420, 160, 499, 186, 1}));
+    EndDrag(1, 420, 160);
+    EXPECT_FALSE(carriedPieceOnShow.drawn);
+    StartDrag(2, 420, 160);  // the right button carries nothing
+    EXPECT_FALSE(carriedPieceOnShow.drawn);
+}

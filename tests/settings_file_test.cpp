@@ -207,23 +207,28 @@ TEST_F(SettingsFileTest, WriteMakesTheDirectoriesAndLeavesOnlyTheFile) {
     EXPECT_EQ(Names(directory / "config" / "zantel"), std::vector<std::string>{"zantel.conf"});
 }
 
-TEST_F(SettingsFileTest, WriteFollowsOnlyTheLinksOfThePlayerToHisOwnFolder) {
-    // A link to a file beside it, as a player switches between two settings: followed.
-    std::ofstream(Path("mine.conf")) << "old";
-    fs::create_symlink("mine.conf", Path());
-    ASSERT_TRUE(WriteSettingsFile(Path(), "new"));
-    EXPECT_TRUE(fs::is_symlink(Path()));
-    EXPECT_EQ(Contents(Path("mine.conf")), "new");
-    // A link out of the folder, even the player's own to his dotfiles: left as it is, and
-    // nothing written there.
-    fs::remove(Path());
+// The player's own links are read and written through alike, wherever they lead: a link
+// beside the file, as a player switches between two settings, and one into a dotfiles folder.
+TEST_F(SettingsFileTest, ThePlayersLinksAreReadAndWrittenThroughAlike) {
     fs::create_directory(directory / "dotfiles");
-    std::ofstream(directory / "dotfiles" / "zantel.conf") << "old";
-    fs::create_symlink(directory / "dotfiles" / "zantel.conf", Path());
-    EXPECT_FALSE(WriteSettingsFile(Path(), "new"));
-    EXPECT_TRUE(fs::is_symlink(Path()));
-    EXPECT_EQ(Contents((directory / "dotfiles" / "zantel.conf").string()), "old");
-    EXPECT_EQ(Names(directory / "dotfiles"), std::vector<std::string>{"zantel.conf"});
+    const struct {
+        const char* what;
+        fs::path target;
+    } links[] = {{"a link to a file beside it", directory / "mine.conf"},
+                 {"a link into a dotfiles folder", directory / "dotfiles" / "zantel.conf"}};
+    for (const auto& link : links) {
+        std::ofstream(link.target) << "fullscreen=true\n";
+        fs::remove(Path());
+        fs::create_symlink(link.target, Path());
+        std::string text;
+        EXPECT_EQ(ReadSettingsFile(Path(), text), SettingsRead::Read) << link.what;
+        EXPECT_EQ(text, "fullscreen=true\n") << link.what;
+        EXPECT_TRUE(WriteSettingsFile(Path(), "fullscreen=false\n")) << link.what;
+        EXPECT_TRUE(fs::is_symlink(Path())) << link.what;
+        EXPECT_EQ(Contents(link.target.string()), "fullscreen=false\n") << link.what;
+        for (const std::string& name : Names(link.target.parent_path()))
+            EXPECT_EQ(name.find(".zantel-"), std::string::npos) << link.what << ": " << name << " left beside it";
+    }
 }
 
 TEST_F(SettingsFileTest, WriteLeavesWhatIsNotAFileAlone) {
@@ -274,8 +279,8 @@ TEST_F(SettingsFileTest, OnlyThePlayersOwnFileIsEverWritten) {
     };
     // Owners: root, nobody (the player when the save is by nobody), other (another user).
     const SettingsSetUp rows[] = {
-        {"a link to a root-owned file out of the folder (/etc/shadow), saved by root", true,
-         "link:etc/shadow root", ""},
+        {"root's own link to a root-owned file out of the folder, saved by root (root's dotfiles)", true,
+         "link:etc/shadow root", "etc/shadow"},
         {"a link to another user's file out of the folder, saved by root", true, "link:other/settings other",
          ""},
         {"a link to another user's file in the folder, saved by root", true,
@@ -287,6 +292,8 @@ TEST_F(SettingsFileTest, OnlyThePlayersOwnFileIsEverWritten) {
          ""},
         {"the player's link to his own file beside it", false, "link:config/zantel/mine nobody",
          "config/zantel/mine"},
+        {"the player's link to his own file in his dotfiles", false, "link:dotfiles/zantel nobody",
+         "dotfiles/zantel"},
         {"the player's own file", false, "file nobody", "config/zantel/zantel.conf"},
         {"root's own file", true, "file root", "config/zantel/zantel.conf"},
     };
@@ -296,7 +303,8 @@ TEST_F(SettingsFileTest, OnlyThePlayersOwnFileIsEverWritten) {
     int number = 0;
     for (const SettingsSetUp& row : rows) {
         const fs::path base = directory / ("row" + std::to_string(++number));
-        for (const char* folder : {"config/zantel", "etc", "other"}) fs::create_directories(base / folder);
+        for (const char* folder : {"config/zantel", "etc", "other", "dotfiles"})
+            fs::create_directories(base / folder);
         const uid_t player = row.byRoot ? 0 : nobodyUser;
         for (const char* folder : {"config", "config/zantel"})
             ASSERT_EQ(chown((base / folder).c_str(), player, player), 0);
@@ -307,7 +315,8 @@ TEST_F(SettingsFileTest, OnlyThePlayersOwnFileIsEverWritten) {
         } files[] = {{"etc/shadow", 0},
                      {"other/settings", otherUser},
                      {"config/zantel/theirs", otherUser},
-                     {"config/zantel/mine", nobodyUser}};
+                     {"config/zantel/mine", nobodyUser},
+                     {"dotfiles/zantel", nobodyUser}};
         for (const auto& file : files) {
             std::ofstream(base / file.name) << "old " << file.name << "\n";
             ASSERT_EQ(chown((base / file.name).c_str(), file.owner, file.owner), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/shared/key_wait.h"
+#include "backends/shared/lifted_piece.h"
 #include "backends/shared/pointer_arrow.h"
 #include "backends/shared/screen_image.h"
 #include "backends/sdl/sdl_screenshots.h"
@@ -325,4 +326,39 @@ TEST(TextScreenWait, WakesWhenATimedWaitFromTheFirstReadingIsOver) {
         EXPECT_LE(wakeups, 21) << first;
     }
     EXPECT_EQ(TextScreenWaitMs(1000, -1), 500);  // the clock not read yet: nothing is timed
+}
+
+// A piece the keys carry shows lifted: its pixels up and to the left by the lift, a shadow on
+// the rest of its own place, everything else as the surface has it; at the screen's left edge
+// the lifted piece is cut off, never written outside the row.
+TEST(LiftedPiece, ThePieceShowsUpAndLeftWithAShadowOnItsPlace) {
+    surfaceOpen = true;
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x) surfacePixels[y][x] = static_cast<uint8_t>((x * 7 + y * 3) % 16);
+    uint32_t colours[16];
+    for (uint32_t i = 0; i < 16; ++i) colours[i] = i;  // each pixel shows its own index
+    constexpr uint32_t shadow = 99;
+    for (const ButtonArea piece : {ButtonArea{100, 100, 139, 126, true}, ButtonArea{0, 2, 79, 28, true}}) {
+        carriedPieceOnShow = piece;
+        EXPECT_FALSE(LiftedPiece(false).drawn);  // carried by the mouse: as the game drew it
+        const ButtonArea lifted = LiftedPiece(true);
+        ASSERT_TRUE(lifted.drawn);
+        std::vector<uint32_t> frame(screenWidth * screenHeight);
+        for (int y = 0; y < screenHeight; ++y)
+            for (int x = 0; x < screenWidth; ++x) frame[y * screenWidth + x] = surfacePixels[y][x];
+        DrawLiftedPiece(frame.data(), lifted, colours, shadow);
+        const auto inside = [&](int x, int y) {
+            return x >= piece.x1 && x <= piece.x2 && y >= piece.y1 && y <= piece.y2;
+        };
+        for (int y = 0; y < screenHeight; ++y)
+            for (int x = 0; x < screenWidth; ++x) {
+                uint32_t expected = surfacePixels[y][x];
+                if (inside(x, y)) expected = shadow;
+                if (inside(x + pieceLift, y + pieceLift)) expected = surfacePixels[y + pieceLift][x + pieceLift];
+                ASSERT_EQ(frame[y * screenWidth + x], expected) << x << "," << y;
+            }
+    }
+    carriedPieceOnShow = {};
+    EXPECT_FALSE(LiftedPiece(true).drawn);
+    surfaceOpen = false;
 }

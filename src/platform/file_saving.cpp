@@ -209,7 +209,7 @@ void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const 
         // Removed since it was read, or never there: made anew.
         error = PutNewFile(place, bytes, nullptr, false);
     } else if (file >= 0) {
-        if (rules.links == LinkRule::PlayersOwnInFolder && status.st_uid != geteuid()) {
+        if (rules.links == LinkRule::PlayersOwn && status.st_uid != geteuid()) {
             close(file);
             close(place.folder);
             RunTimeError(path, "fichier d'un autre utilisateur");

@@ -25,14 +25,13 @@ static constexpr int folderAccess = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
 static bool Refused(LinkRule rule, const struct stat& link, const struct stat& folder) {
-    if (rule == LinkRule::PlayersOwnInFolder) return link.st_uid != geteuid();
+    if (rule == LinkRule::PlayersOwn) return link.st_uid != geteuid();
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
     return shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
 }
 
 FilePlace FindFile(const std::string& path, LinkRule rule) {
     std::filesystem::path at = path;
-    struct stat named {};
     for (int links = 0;; ++links) {
         const std::filesystem::path parent = at.parent_path();
         FilePlace place{open(parent.empty() ? "." : parent.c_str(), folderAccess), at.filename().string()};
@@ -40,14 +39,10 @@ FilePlace FindFile(const std::string& path, LinkRule rule) {
         }, status{};
         if (place.folder < 0) return place;
         if (fstat(place.folder, &folder) != 0) folder = {};
-        if (links == 0) named = folder;
         const auto refuse = [&](const char* reason) {
             close(place.folder);
             RunTimeError(path, reason);
         };
-        if (rule == LinkRule::PlayersOwnInFolder &&
-            (folder.st_dev != named.st_dev || folder.st_ino != named.st_ino))
-            refuse("lien vers un autre dossier, non suivi");
         if (fstatat(place.folder, place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISLNK(status.st_mode))
             return place;
@@ -122,10 +117,11 @@ std::vector<uint8_t> ReadAt(int file, const std::string& path, off_t offset, siz
     return bytes;
 }
 
-std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path, size_t limit, bool forUpdate) {
+std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path, size_t limit, bool forUpdate,
+                                                      LinkRule links) {
     struct stat status {};
     FilePlace place;
-    const int file = OpenFoundFile(path, LinkRule::AsTheKernel, forUpdate ? O_RDWR : O_RDONLY, status, place);
+    const int file = OpenFoundFile(path, links, forUpdate ? O_RDWR : O_RDONLY, status, place);
     const int error = errno;
     if (place.folder >= 0) close(place.folder);
     if (file < 0) {

@@ -27,6 +27,10 @@ void ReportPlayField(bool shown, const PlayFieldArea& area) {
     playFieldOnShow = area;
 }
 
+ButtonArea carriedPieceOnShow = {};
+
+void ReportCarriedPiece(const ButtonArea& area) { carriedPieceOnShow = area; }
+
 bool gameInProgress = false;
 
 void ReportGameInProgress(bool inProgress) { gameInProgress = inProgress; }

@@ -148,6 +148,11 @@ struct PlayFieldArea {
 extern PlayFieldArea playFieldOnShow;
 extern bool playFieldShown;
 void ReportPlayField(bool shown, const PlayFieldArea& area);
+// The piece a drag carries, where the game has drawn it: its black ground, one cell wide or two,
+// and the row of rope below it. `drawn` is false while no drag goes on. A backend shows a piece
+// the keys carry lifted off this place, so that it never looks placed already.
+extern ButtonArea carriedPieceOnShow;
+void ReportCarriedPiece(const ButtonArea& area);
 
 // ---- A game in progress -------------------------------------------------------------
 // From the first piece placed until the game ends: what a player would lose by closing the
@@ -229,25 +234,26 @@ void AnnounceEnding();
 struct RunTimeFailure {
     std::string message;
 };
-// The file's first bytes, at most `limit` of them, or nothing when it cannot be opened (errno
-// says why; a directory cannot). With `forUpdate` it is opened for writing too, so a file the
-// game could not write back does not count as opened. Anything else that is not a regular
-// file (a FIFO, a device) stops the program, as does a read error. A symbolic link is followed
-// only where the kernel's protection of shared folders would follow it: in a sticky folder
-// that anybody may write to, only the player's own link or the folder owner's; any other one
-// stops the program.
-std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path, size_t limit,
-                                                      bool forUpdate = false);
-// Which symbolic links at a file's name are followed.
+// Which symbolic links at a file's name are followed, for reading and saving alike.
 enum class LinkRule {
     // As the kernel's own protection for shared folders does: a link in a sticky folder that
     // anybody may write to is followed only when it belongs to the player or to the folder's
     // owner. Anybody could have planted any other one there.
     AsTheKernel,
-    // Only the player's own links, and only to a file in the same folder: a private file,
-    // never written anywhere its folder does not say.
-    PlayersOwnInFolder,
+    // Only the player's own links, wherever they lead, as a link into a dotfiles folder: the
+    // player put them there. Anyone else's link is not followed, and a file of another user
+    // is never written.
+    PlayersOwn,
 };
+// The file's first bytes, at most `limit` of them, or nothing when it cannot be opened (errno
+// says why; a directory cannot). With `forUpdate` it is opened for writing too, so a file the
+// game could not write back does not count as opened. Anything else that is not a regular
+// file (a FIFO, a device) stops the program, as does a read error. A symbolic link is followed
+// only as `links` says (by default where the kernel's protection of shared folders would
+// follow it); any other one stops the program.
+std::optional<std::vector<uint8_t>> ReadFileIfPresent(const std::string& path, size_t limit,
+                                                      bool forUpdate = false,
+                                                      LinkRule links = LinkRule::AsTheKernel);
 // How a file is saved.
 struct SaveRules {
     LinkRule links;
@@ -264,7 +270,7 @@ struct SaveRules {
 // file. Where no new file can take its place (a folder the player may not write to, a sticky
 // folder, a file of another user, a full disk), or for a second hard link or a longer tail,
 // the bytes are written in place. A missing file (removed since it was read) is made anew. With
-// PlayersOwnInFolder a file of another user is never written. Failures stop the program (a
+// PlayersOwn a file of another user is never written. Failures stop the program (a
 // caller that must stay silent catches them).
 void SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const SaveRules& rules);
 // Creates the file whole or not at all: written beside its place under a fresh name, put on

@@ -55,6 +55,7 @@ void ResetPlatform() {
     ReportKeysRead(false);
     ReportRestartLosesNothing(true);
     playerMayBeGone = false;
+    ReportCarriedPiece({});
     ReportGameRecording({}, false);
     PlayBackMouse({});
     std::memset(textCells, 0, sizeof textCells);

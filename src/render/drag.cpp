@@ -33,6 +33,12 @@ static void CaptureUnder(int16_t x, int16_t y) {
     CaptureImage(x, y, right, y + cellHeight, saveUnder.data());
 }
 
+// Where the carried piece is drawn now, for a backend that shows it lifted.
+static void ReportCarriedAt(int16_t x, int16_t y) {
+    const int width = nextPiece.kind == Crossing ? 2 * cellWidth : cellWidth;
+    ReportCarriedPiece({x, y, static_cast<int16_t>(x + width - 1), static_cast<int16_t>(y + cellHeight), true});
+}
+
 void StartDrag(int16_t buttons, int16_t x, int16_t y) {
     dragActive = HitNextPieceBox(x, y);
     if (!Dragging(buttons)) return;
@@ -40,6 +46,7 @@ void StartDrag(int16_t buttons, int16_t x, int16_t y) {
     CaptureUnder(x, y);
     ShowPointer();
     DrawPiece(x, y, nextPiece);
+    ReportCarriedAt(x, y);
 }
 
 void MoveDrag(int16_t buttons, int16_t oldX, int16_t oldY, int16_t newX, int16_t newY) {
@@ -49,10 +56,12 @@ void MoveDrag(int16_t buttons, int16_t oldX, int16_t oldY, int16_t newX, int16_t
     CaptureUnder(newX, newY);
     ShowPointer();
     DrawPiece(newX, newY, nextPiece);
+    ReportCarriedAt(newX, newY);
 }
 
 void EndDrag(int16_t buttons, int16_t x, int16_t y) {
     if (!Dragging(buttons)) return;
+    ReportCarriedPiece({});
     HidePointer();
     PasteImage(x, y, saveUnder.data());
     ShowPointer();

@@ -1,5 +1,6 @@
 // zantel-server --site DIR [--port N] [--lan] [--database FILE|postgresql://...]: serves the
-// browser version's site and its hall of fame. Messages go to the terminal in French and
+// browser version's site and its hall of fame; with --import FROM, copies a hall of fame into
+// an empty database instead. Messages go to the terminal in French and
 // English, as ./play's own; requests are not logged.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,10 +27,12 @@ namespace {
 const char usage[] =
     "usage: zantel-server --site DIR [--port N] [--lan] [--database FILE|postgresql://...]\n"
     "                     [--strict-port] [--games-per-minute N] [--behind-proxy]\n"
+    "       zantel-server --database FILE|postgresql://... --import FILE|postgresql://...\n"
     "Serves the browser version's site in DIR and its hall of fame on 127.0.0.1:N (8000 unless\n"
     "told; the next port when it is busy), or with --lan on every network of this machine.\n"
     "The hall of fame is kept in the SQLite file zantel.db in the working folder, or in FILE,\n"
-    "or on a PostgreSQL server named by its address. See zantel-server(6).\n";
+    "or on a PostgreSQL server named by its address. --import copies every game of another\n"
+    "hall of fame into that database, which must hold none, and stops. See zantel-server(6).\n";
 
 void Say(const std::string& text) {
     std::fprintf(stderr, "zantel: %s\n", text.c_str());
@@ -61,6 +64,8 @@ int ReadOptions(int argc, char** argv, ServerOptions& options) {
             options.site = argv[++i];
         } else if (option == "--database" && hasValue) {
             options.database = argv[++i];
+        } else if (option == "--import" && hasValue) {
+            options.importFrom = argv[++i];
         } else if (option == "--port" && hasValue && Number(argv[i + 1], 0, 65535, options.port)) {
             ++i;
         } else if (option == "--games-per-minute" && hasValue &&
@@ -71,7 +76,7 @@ int ReadOptions(int argc, char** argv, ServerOptions& options) {
             return 2;
         }
     }
-    if (options.site.empty()) {
+    if (options.site.empty() == options.importFrom.empty()) {
         std::fputs(usage, stderr);
         return 2;
     }
@@ -138,6 +143,43 @@ bool IsPostgres(const std::string& database) {
     return database.starts_with("postgresql://") || database.starts_with("postgres://");
 }
 
+std::unique_ptr<Store> OpenStore(const std::string& database, std::string& error, bool create = true) {
+    return IsPostgres(database) ? OpenPostgresStore(database, error) : OpenSqliteStore(database, error, create);
+}
+
+// What a database is called in messages: a PostgreSQL address may hold a password.
+std::string Shown(const std::string& database) {
+    return IsPostgres(database) ? "PostgreSQL" : database;
+}
+
+// Moving a site to another database: every game of FROM copied into the one named, which must
+// hold none (a second run after a first that worked is refused, and copies nothing twice).
+int Import(const ServerOptions& options) {
+    std::string error;
+    // The hall of fame copied from must exist: a misspelt file is not made empty.
+    const std::unique_ptr<Store> from = OpenStore(options.importFrom, error, false);
+    if (!from) {
+        Say("tableau d'honneur impossible à ouvrir / cannot open the hall of fame: " + Shown(options.importFrom) +
+            ": " + error);
+        return 1;
+    }
+    const std::unique_ptr<Store> into = OpenStore(options.database, error);
+    if (!into) {
+        Say("tableau d'honneur impossible à ouvrir / cannot open the hall of fame: " + Shown(options.database) +
+            ": " + error);
+        return 1;
+    }
+    int64_t copied = 0;
+    if (!into->ImportGames(*from, copied, error)) {
+        Say("rien n'est copié / nothing is copied: " + error);
+        return 1;
+    }
+    Say(std::to_string(copied) + " parties copiées de " + Shown(options.importFrom) + " vers " +
+        Shown(options.database) + " / " + std::to_string(copied) + " games copied from " +
+        Shown(options.importFrom) + " to " + Shown(options.database));
+    return 0;
+}
+
 }  // namespace
 
 std::string SenderAddress(const httplib::Request& request, bool behindProxy) {
@@ -156,6 +198,7 @@ std::string SenderAddress(const httplib::Request& request, bool behindProxy) {
 int main(int argc, char** argv) {
     ServerOptions options;
     if (const int status = ReadOptions(argc, argv, options)) return status < 0 ? 0 : status;
+    if (!options.importFrom.empty()) return Import(options);
 
     // Each connection holds a descriptor: as many as the system allows this process.
     rlimit files{};
@@ -178,8 +221,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool postgres = IsPostgres(options.database);
-    std::unique_ptr<Store> store =
-        postgres ? OpenPostgresStore(options.database, error) : OpenSqliteStore(options.database, error);
+    std::unique_ptr<Store> store = OpenStore(options.database, error);
     if (!store) {
         Say("tableau d'honneur impossible à ouvrir / cannot open the hall of fame: " + error);
         return 1;
@@ -215,7 +257,7 @@ int main(int argc, char** argv) {
     } else {
         Say("ouvrez / open http://127.0.0.1:" + std::to_string(port) + "/");
     }
-    Say(std::string("tableau d'honneur / hall of fame: ") + (postgres ? "PostgreSQL" : options.database));
+    Say("tableau d'honneur / hall of fame: " + Shown(options.database));
     Say("Ctrl+C pour arrêter / to stop");
 
     std::thread waiter([&server, stopping] {

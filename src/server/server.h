@@ -19,6 +19,7 @@ struct ServerOptions {
     int connectionsPerAddress = 16;
     int idleSeconds = 5;          // a connection with no request coming is closed after this
     bool behindProxy = false;     // the sender's address is the last X-Forwarded-For of a local proxy
+    std::string importFrom;       // a database whose games are copied into `database`, then stop
 };
 
 inline constexpr std::size_t maxRequestBody = 256 * 1024;

@@ -3,6 +3,7 @@
 // line of English) and changes nothing.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,15 @@ struct HallEntry {
 
 inline constexpr int hallOfFameSize = 100;
 
+// A game as a database holds it, with its number and the moment it was kept: what moves from
+// one database to another.
+struct StoredGame {
+    int64_t id = 0;
+    NewGame game;
+    std::string keptAt;     // YYYY-MM-DDTHH:MM:SSZ, UTC
+};
+using TakeGame = std::function<bool(const StoredGame&, std::string& error)>;
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -46,6 +56,13 @@ public:
     virtual std::optional<std::vector<HallEntry>> Best(int32_t day, std::string& error) = 0;
     // A kept recording; nullopt with an empty error when there is no such game.
     virtual std::optional<std::string> Recording(int64_t id, std::string& error) = 0;
+    // Every game kept, in the order of their ids, each handed to `take`; a false from it stops
+    // the reading with its error.
+    virtual bool EachGame(const TakeGame& take, std::string& error) = 0;
+    // Copies every game of `from` into this store, which must hold none, in one transaction:
+    // all or none. The games keep their ids, digests and dates, and the next game kept here
+    // takes the id after the last one copied.
+    virtual bool ImportGames(Store& from, int64_t& copied, std::string& error) = 0;
 };
 
 // The schema's steps for one database, in order: step i brings the schema to version i + 1.
@@ -55,5 +72,6 @@ struct SchemaStep {
 };
 std::vector<SchemaStep> SchemaSteps(const std::string& database);  // "sqlite" or "postgresql"
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& file, std::string& error);
+// `create`: made when missing (a hall of fame to keep), or an error (one to copy from).
+std::unique_ptr<Store> OpenSqliteStore(const std::string& file, std::string& error, bool create = true);
 std::unique_ptr<Store> OpenPostgresStore(const std::string& address, std::string& error);

@@ -3,6 +3,7 @@
 // PostgreSQL commits durably by default, so Keep returns once the game is on the server's disk.
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -34,6 +35,9 @@ PGconn* Connect(const std::string& address, std::string& error) {
         PQfinish(db);
         return nullptr;
     }
+    // The server's notices ("relation already exists, skipping" at each start) are not the
+    // player's business.
+    PQsetNoticeProcessor(db, [](void*, const char*) {}, nullptr);
     return db;
 }
 
@@ -151,7 +155,145 @@ public:
         return recording;
     }
 
+    bool EachGame(const TakeGame& take, std::string& error) override {
+        PGconn* db = Borrow(error);
+        if (!db) return false;
+        // Row by row as they come, not the whole table in memory at once.
+        bool ok = PQsendQuery(db,
+            "SELECT id, name, score, rows_done, pieces, seed, day, language, recording, digest,"
+            " to_char(kept_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') FROM games ORDER BY id") &&
+            PQsetSingleRowMode(db);
+        if (!ok) error = Said(db, "cannot read the games");
+        StoredGame stored;
+        // After a stop the rest is still read, and dropped, so that the connection can be used again.
+        for (PGresult* row; (row = PQgetResult(db)) != nullptr; PQclear(row)) {
+            if (!ok || PQresultStatus(row) == PGRES_TUPLES_OK) continue;
+            if (PQresultStatus(row) != PGRES_SINGLE_TUPLE) {
+                error = Said(db, "cannot read the games");
+                ok = false;
+                continue;
+            }
+            stored.id = std::atoll(PQgetvalue(row, 0, 0));
+            stored.game.name = PQgetvalue(row, 0, 1);
+            stored.game.score = std::atoi(PQgetvalue(row, 0, 2));
+            stored.game.rows = std::atoi(PQgetvalue(row, 0, 3));
+            stored.game.pieces = std::atoi(PQgetvalue(row, 0, 4));
+            stored.game.seed = uint32_t(std::atoll(PQgetvalue(row, 0, 5)));
+            stored.game.day = std::atoi(PQgetvalue(row, 0, 6));
+            stored.game.language = PQgetvalue(row, 0, 7);
+            stored.game.recording = Bytes(PQgetvalue(row, 0, 8));
+            stored.game.digest = Bytes(PQgetvalue(row, 0, 9));
+            stored.keptAt = PQgetvalue(row, 0, 10);
+            ok = take(stored, error);
+        }
+        GiveBack(db);
+        return ok;
+    }
+
+    bool ImportGames(Store& from, int64_t& copied, std::string& error) override {
+        PGconn* db = Borrow(error);
+        if (!db) return false;
+        copied = 0;
+        // Other servers on this database keep no game from the look to the commit; their
+        // readers go on reading.
+        bool ok = Run(db, "BEGIN", error) && Run(db, "LOCK TABLE games IN EXCLUSIVE MODE", error);
+        if (ok) {
+            Result held(PQexec(db, "SELECT count(*) FROM games"));
+            ok = held.Is(PGRES_TUPLES_OK);
+            if (!ok) error = Said(db, "cannot count the games");
+            else if (const std::string count = PQgetvalue(held.handle, 0, 0); count != "0") {
+                error = "the database to copy into already holds " + count +
+                        " games; games are copied only into an empty one";
+                ok = false;
+            }
+        }
+        // The inserts go in pipelined chunks: one round trip for many games, which counts when
+        // the database is on another machine.
+        constexpr size_t chunk = 500;
+        size_t pending = 0;
+        if (ok && !PQenterPipelineMode(db)) {
+            error = Said(db, "cannot send the games together");
+            ok = false;
+        }
+        if (ok) {
+            ok = from.EachGame([&](const StoredGame& stored, std::string& failed) {
+                if (!SendStored(db, stored)) {
+                    failed = Said(db, "cannot send the games");
+                    return false;
+                }
+                if (++pending < chunk) return true;
+                const bool settled = Settle(db, pending, failed);
+                copied += int64_t(pending);
+                pending = 0;
+                return settled;
+            }, error);
+            std::string late;
+            if (!Settle(db, pending, late) && ok) {
+                error = late;
+                ok = false;
+            }
+            copied += int64_t(pending);
+            ok = PQexitPipelineMode(db) && ok;
+        }
+        ok = ok && Run(db, "SELECT setval(pg_get_serial_sequence('games', 'id'), coalesce(max(id), 1),"
+                           " max(id) IS NOT NULL) FROM games", error);
+        ok = ok && Run(db, "COMMIT", error);
+        if (!ok) {
+            std::string ignored;
+            Run(db, "ROLLBACK", ignored);
+            copied = 0;
+        }
+        GiveBack(db);
+        return ok;
+    }
+
 private:
+    static std::string Bytes(const char* text) {
+        size_t length = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        std::string made(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
+        PQfreemem(bytes);
+        return made;
+    }
+
+    static bool SendStored(PGconn* db, const StoredGame& stored) {
+        const NewGame& game = stored.game;
+        const std::string id = std::to_string(stored.id), score = std::to_string(game.score),
+                          rows = std::to_string(game.rows), pieces = std::to_string(game.pieces),
+                          seed = std::to_string(game.seed), day = std::to_string(game.day);
+        const char* values[] = {id.c_str(), game.name.c_str(), score.c_str(), rows.c_str(), pieces.c_str(),
+                                seed.c_str(), day.c_str(), game.language.c_str(), game.recording.data(),
+                                game.digest.data(), stored.keptAt.c_str()};
+        const int lengths[] = {0, 0, 0, 0, 0, 0, 0, 0, int(game.recording.size()), int(game.digest.size()), 0};
+        const int binary[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+        return PQsendQueryParams(db,
+            "INSERT INTO games (id, name, score, rows_done, pieces, seed, day, language, recording, digest, kept_at)"
+            " VALUES ($1::bigint, $2, $3::integer, $4::integer, $5::integer, $6::bigint, $7::integer, $8,"
+            " $9::bytea, $10::bytea, $11::timestamptz)",
+            11, nullptr, values, lengths, binary, 0) == 1;
+    }
+
+    // The answers to the `sent` statements of the pipeline, up to a sync sent now; false with
+    // the first refusal.
+    static bool Settle(PGconn* db, size_t sent, std::string& error) {
+        bool ok = PQpipelineSync(db) == 1;
+        if (!ok) error = Said(db, "cannot send the games");
+        // Each statement's result then a null, and the sync's result last; a lost connection
+        // gives only nulls.
+        for (size_t left = 2 * sent + 2; left > 0; --left) {
+            Result one(PQgetResult(db));
+            if (!one.handle) continue;
+            if (one.Is(PGRES_PIPELINE_SYNC)) break;
+            if (ok && !one.Is(PGRES_COMMAND_OK)) {
+                std::string message = PQresultErrorMessage(one.handle);
+                message.resize(std::min(message.find('\n'), message.size()));
+                error = "cannot copy the games: " + message;
+                ok = false;
+            }
+        }
+        return ok;
+    }
+
     // Every insert sent at once and their answers read after: one round trip for the batch,
     // not one a game. A game kept before gets id 0.
     static bool InsertAll(PGconn* db, const std::vector<NewGame>& games, std::vector<KeptGame>& kept,

@@ -31,9 +31,9 @@ bool Run(sqlite3* db, const char* sql, std::string& error) {
     return false;
 }
 
-sqlite3* Connect(const std::string& file, std::string& error) {
+sqlite3* Connect(const std::string& file, std::string& error, bool create = true) {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = "cannot open " + file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
@@ -152,6 +152,88 @@ public:
         return recording;
     }
 
+    bool EachGame(const TakeGame& take, std::string& error) override {
+        sqlite3* db = Borrow(error);
+        if (!db) return false;
+        bool ok = true;
+        {
+            Statement query(db,
+                "SELECT id, name, score, rows_done, pieces, seed, day, language, recording, digest, kept_at"
+                " FROM games ORDER BY id");
+            StoredGame stored;
+            int step;
+            while (ok && (step = sqlite3_step(query.handle)) == SQLITE_ROW) {
+                stored.id = sqlite3_column_int64(query.handle, 0);
+                stored.game.name = Text(query.handle, 1);
+                stored.game.score = sqlite3_column_int(query.handle, 2);
+                stored.game.rows = sqlite3_column_int(query.handle, 3);
+                stored.game.pieces = sqlite3_column_int(query.handle, 4);
+                stored.game.seed = uint32_t(sqlite3_column_int64(query.handle, 5));
+                stored.game.day = sqlite3_column_int(query.handle, 6);
+                stored.game.language = Text(query.handle, 7);
+                stored.game.recording = Blob(query.handle, 8);
+                stored.game.digest = Blob(query.handle, 9);
+                stored.keptAt = Text(query.handle, 10);
+                ok = take(stored, error);
+            }
+            if (ok && step != SQLITE_DONE) {
+                error = Said(db, "cannot read the games");
+                ok = false;
+            }
+        }
+        GiveBack(db);
+        return ok;
+    }
+
+    bool ImportGames(Store& from, int64_t& copied, std::string& error) override {
+        std::lock_guard lock(writing_);
+        copied = 0;
+        // The write lock taken first: no game is kept between the look and the copy.
+        if (!Run(writer_, "BEGIN IMMEDIATE", error)) return false;
+        bool ok;
+        {
+            Statement any(writer_, "SELECT count(*) FROM games");
+            ok = sqlite3_step(any.handle) == SQLITE_ROW;
+            if (!ok) error = Said(writer_, "cannot count the games");
+            else if (const int64_t held = sqlite3_column_int64(any.handle, 0); held > 0) {
+                error = "the database to copy into already holds " + std::to_string(held) +
+                        " games; games are copied only into an empty one";
+                ok = false;
+            }
+        }
+        if (ok) {
+            Statement insert(writer_,
+                "INSERT INTO games (id, name, score, rows_done, pieces, seed, day, language, recording, digest, kept_at)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            ok = from.EachGame([&](const StoredGame& stored, std::string& failed) {
+                const NewGame& game = stored.game;
+                sqlite3_reset(insert.handle);
+                sqlite3_bind_int64(insert.handle, 1, stored.id);
+                sqlite3_bind_text(insert.handle, 2, game.name.data(), int(game.name.size()), SQLITE_STATIC);
+                sqlite3_bind_int(insert.handle, 3, game.score);
+                sqlite3_bind_int(insert.handle, 4, game.rows);
+                sqlite3_bind_int(insert.handle, 5, game.pieces);
+                sqlite3_bind_int64(insert.handle, 6, game.seed);
+                sqlite3_bind_int(insert.handle, 7, game.day);
+                sqlite3_bind_text(insert.handle, 8, game.language.data(), int(game.language.size()), SQLITE_STATIC);
+                sqlite3_bind_blob(insert.handle, 9, game.recording.data(), int(game.recording.size()), SQLITE_STATIC);
+                sqlite3_bind_blob(insert.handle, 10, game.digest.data(), int(game.digest.size()), SQLITE_STATIC);
+                sqlite3_bind_text(insert.handle, 11, stored.keptAt.data(), int(stored.keptAt.size()), SQLITE_STATIC);
+                if (sqlite3_step(insert.handle) != SQLITE_DONE) {
+                    failed = Said(writer_, ("cannot copy game " + std::to_string(stored.id)).c_str());
+                    return false;
+                }
+                ++copied;
+                return true;
+            }, error);
+        }
+        if (ok && Run(writer_, "COMMIT", error)) return true;
+        std::string ignored;
+        Run(writer_, "ROLLBACK", ignored);
+        copied = 0;
+        return false;
+    }
+
 private:
     std::optional<KeptGame> Insert(const NewGame& game, std::string& error) {
         Statement insert(writer_,
@@ -225,8 +307,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& file, std::string& error) {
-    sqlite3* db = Connect(file, error);
+std::unique_ptr<Store> OpenSqliteStore(const std::string& file, std::string& error, bool create) {
+    sqlite3* db = Connect(file, error, create);
     if (!db) return nullptr;
     if (!Migrate(db, error)) {
         sqlite3_close(db);

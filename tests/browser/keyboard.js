@@ -112,9 +112,11 @@ async function keyboardGame(server) {
       for (let k = 3; k < r; k++) way.push('ArrowDown');
       await keys(...way);
       const at = [32 + 40 * c, 60 + 26 * r];
+      // The game draws the carried piece in the cell, as a drag does; the page shows it lifted
+      // off it, a shadow on the cell, and the game's own pixels stay as they were.
       if (pieces === 0) {
-        await awaitScreen(`piece ${piece} carried by the arrows over column ${c}, row ${r}, drawn as when dragged`,
-          fieldCheck(`held=${at.join(',')}`, `pointer=${at.join(',')}`), { pointerStays: true });
+        await awaitScreen(`piece ${piece} carried by the arrows over column ${c}, row ${r}, shown lifted off it`,
+          fieldCheck(`lifted=${at.join(',')}`, `pointer=${at.join(',')}`), { pointerStays: true });
       }
       await keys(' ');
       state.model = fields;

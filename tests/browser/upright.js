@@ -375,9 +375,10 @@ async function keysCarryThroughResize() {
     await key(name);
     await h.sleep(30);
   }
-  const held = ['held=192,138', 'pointer=192,138'];
-  await awaitScreen('a game by keys; Space takes the piece, Left carries it over column 4, row 3', fieldCheck(...held),
-    { pointerStays: true });
+  // The page shows the piece the keys carry lifted off the cell the game drew it in.
+  const held = ['lifted=192,138', 'pointer=192,138'];
+  await awaitScreen('a game by keys; Space takes the piece, Left carries it over column 4, row 3, lifted',
+    fieldCheck(...held), { pointerStays: true });
   const count = await recordCount();
   const before = await h.canvasBox(state.page);
   await state.page.setViewport({ width: 800, height: 400, deviceScaleFactor: 1 });

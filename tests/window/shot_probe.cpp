@@ -13,13 +13,16 @@
 //   zantel-shot-probe same SHOT REFERENCE [X1 Y1 X2 Y2]
 //       the two pictures agree on the rectangle (default: the whole screen)
 //   zantel-shot-probe field SHOT score=N tops=CCCCC board=CELLS [drawn="C,R,P ..."] [result=K]
-//                           [held=X,Y] [pointer=X,Y] [bar=REFERENCE]
+//                           [held=X,Y | lifted=X,Y] [pointer=X,Y] [bar=REFERENCE]
 //       everything below the menu bar is the play screen of that game, drawn by the game's own
 //       drawing code: the board drawn whole as CELLS, then the pieces of drawn= put on it one by
 //       one in that order (as drops draw them), the next piece read from the shot, and the
 //       status panel; result=K adds picture K of the game-over screen; held=X,Y adds the
-//       next piece as dragged, its top-left corner at (X, Y); pointer=X,Y adds our arrow with
-//       its tip at (X, Y), as the page draws it over the screen; bar= compares the menu bar
+//       next piece as dragged, its top-left corner at (X, Y); lifted=X,Y the same piece as the
+//       keys carry it, drawn there by the game and shown 3 pixels up and to the left with a
+//       dark grey shadow on its place, as the window and the page draw it over the screen;
+//       pointer=X,Y adds our arrow with its tip at (X, Y), as the page draws it over the
+//       screen, over the lifted piece; bar= compares the menu bar
 //       with a reference. Prints the next piece's letter. Reads zantel.vmx from the working
 //       directory.
 //
@@ -199,6 +202,23 @@ std::string Option(const std::vector<std::string>& options, const std::string& k
     return value;
 }
 
+// The piece the keys carry, drawn by the game at (x, y), as the backends show it over the
+// screen: its place (as wide as the piece, down to the rope row below its cell) in the shadow,
+// the piece's own pixels 3 up and 3 to the left. Written out here rather than taken from the
+// backends, so that a lift drawn wrong or not at all shows as a difference.
+void ShowLifted(Frame& frame, int x, int y, const Piece& piece) {
+    constexpr int lift = 3;
+    constexpr uint32_t shadow = 0xFF383838u;
+    const Frame under = frame;
+    const int right = std::min(x + (piece.kind == Crossing ? 2 : 1) * cellWidth - 1, screenWidth - 1);
+    const int bottom = std::min(y + cellHeight, screenHeight - 1);
+    for (int row = y; row <= bottom; ++row)
+        for (int column = x; column <= right; ++column) frame[row * screenWidth + column] = shadow;
+    for (int row = std::max(y, lift); row <= bottom; ++row)
+        for (int column = std::max(x, lift); column <= right; ++column)
+            frame[(row - lift) * screenWidth + column - lift] = under[row * screenWidth + column];
+}
+
 bool ScreenPosition(const std::string& text, int& x, int& y) {
     return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2 && x >= 0 && x < screenWidth && y >= 0 &&
            y < screenHeight;
@@ -219,10 +239,14 @@ int Field(const std::string& shotPath, const std::vector<std::string>& options) 
     const std::string drawn = Option(options, "drawn", false);
     const std::string result = Option(options, "result", false);
     const std::string bar = Option(options, "bar", false);
-    const std::string held = Option(options, "held", false);
+    const std::string dragged = Option(options, "held", false);
+    const std::string lifted = Option(options, "lifted", false);
     const std::string pointer = Option(options, "pointer", false);
+    if (!dragged.empty() && !lifted.empty()) Usage("held= and lifted= are one piece: give one");
+    const std::string held = lifted.empty() ? dragged : lifted;
     int heldX = -1, heldY = -1, pointerX = -1, pointerY = -1;
-    if (!held.empty() && !ScreenPosition(held, heldX, heldY)) Usage("held= needs X,Y on the screen");
+    if (!held.empty() && !ScreenPosition(held, heldX, heldY))
+        Usage((lifted.empty() ? "held" : "lifted") + std::string("= needs X,Y on the screen"));
     if (!pointer.empty() && !ScreenPosition(pointer, pointerX, pointerY))
         Usage("pointer= needs X,Y on the screen");
     if (board.size() != 50) Usage("board= needs 50 cells");
@@ -267,6 +291,7 @@ int Field(const std::string& shotPath, const std::vector<std::string>& options) 
     if (!held.empty()) DrawPiece(static_cast<int16_t>(heldX), static_cast<int16_t>(heldY), nextPiece);
 
     Frame expected = ScreenFrame();
+    if (!lifted.empty()) ShowLifted(expected, heldX, heldY, nextPiece);
     if (!pointer.empty()) DrawPointerArrow(expected.data(), pointerX, pointerY);
     if (!Agree(shot, expected, workArea, shotPath)) {
         SaveFrame(expected, shotPath + ".expected.png");

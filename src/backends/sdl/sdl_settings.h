@@ -47,13 +47,16 @@ std::string UpdateSettings(const std::string& text, const WindowSettings& settin
 // kilobytes. One larger than this is not read, and never written.
 inline constexpr size_t largestSettingsFile = 64 * 1024;
 enum class SettingsRead { Read, Missing, TooLarge, NotAFile };
-// The file's text, when it is Read: not when it is missing, not a regular file or unreadable
-// (NotAFile), or larger than largestSettingsFile. Never waits on a FIFO.
+// Reading and writing follow the same links: the player's own, wherever they lead (a link
+// into a dotfiles folder is read and written through); a link of anyone else is neither.
+//
+// The file's text, when it is Read: not when it is missing, not a regular file, unreadable or
+// behind a link the player did not make (NotAFile), or larger than largestSettingsFile. Never
+// waits on a FIFO.
 SettingsRead ReadSettingsFile(const std::string& path, std::string& text);
 // Replaces the file by `text` as a data file is saved (a fresh file put in its place in one
 // step, keeping the old file's owner, group and mode; in place where no new file can be made),
-// making the missing directories. The file is only ever the player's own: a link is followed
-// only when it is the player's and leads to a file in the same folder, and a file of another
+// making the missing directories. The file is only ever the player's own: a file of another
 // user (root's game too) is never written. False, with nothing written, otherwise or on any
 // failure.
 bool WriteSettingsFile(const std::string& path, const std::string& text);

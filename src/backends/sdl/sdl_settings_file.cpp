@@ -147,7 +147,8 @@ std::string UpdateSettings(const std::string& text, const WindowSettings& settin
 SettingsRead ReadSettingsFile(const std::string& path, std::string& text) {
     // Whatever else stops the reading gives the defaults, silently.
     try {
-        const std::optional<std::vector<uint8_t>> bytes = ReadFileIfPresent(path, largestSettingsFile + 1);
+        const std::optional<std::vector<uint8_t>> bytes =
+            ReadFileIfPresent(path, largestSettingsFile + 1, false, LinkRule::PlayersOwn);
         if (!bytes) return errno == ENOENT ? SettingsRead::Missing : SettingsRead::NotAFile;
         if (bytes->size() > largestSettingsFile) return SettingsRead::TooLarge;
         text.assign(bytes->begin(), bytes->end());
@@ -162,7 +163,7 @@ bool WriteSettingsFile(const std::string& path, const std::string& text) {
     if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
     try {
         SaveFile(path, std::vector<uint8_t>(text.begin(), text.end()),
-                 {LinkRule::PlayersOwnInFolder, 0, true});
+                 {LinkRule::PlayersOwn, 0, true});
         return true;
     } catch (const RunTimeFailure&) {
         return false;
@@ -171,7 +172,7 @@ bool WriteSettingsFile(const std::string& path, const std::string& text) {
 
 void RemoveSettingsStrays(const std::string& path) {
     try {
-        RemoveStrays(path, LinkRule::PlayersOwnInFolder);
+        RemoveStrays(path, LinkRule::PlayersOwn);
     } catch (const RunTimeFailure&) {
     }
 }

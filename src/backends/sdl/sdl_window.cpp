@@ -17,6 +17,7 @@
 #include "backends/sdl/sdl_server_size.h"
 #include "backends/sdl/sdl_settings.h"
 #include "backends/sdl/sdl_x_errors.h"
+#include "backends/shared/lifted_piece.h"
 #include "backends/shared/png_writer.h"
 #include "backends/shared/pointer_arrow.h"
 #include "backends/shared/screen_image.h"
@@ -147,24 +148,30 @@ void MapWindowPosition(int windowX, int windowY, int16_t& x, int16_t& y) {
                    CurrentArea(outputWidth, outputHeight), x, y);
 }
 
+// The carried piece, shown lifted while the keys hold it.
+static ButtonArea Lifted() { return LiftedPiece(KeyboardButtons(keyboardPlay) != 0); }
+
 static bool Changed() {
     if (!shown.valid || shown.graphics != surfaceOpen || shownSquare != squarePixels) return true;
     int outputWidth = 0, outputHeight = 0;
     OutputSize(outputWidth, outputHeight);
     if (outputWidth != shownOutputWidth || outputHeight != shownOutputHeight) return true;
-    return ScreenChanged(shown, PointerOnShow(pointerInWindow, heldButtons), pointerScreenX, pointerScreenY);
+    return ScreenChanged(shown, PointerOnShow(pointerInWindow, heldButtons), pointerScreenX, pointerScreenY,
+                         Lifted());
 }
 
 // ---- Screen rows in the window's pixel format ---------------------------------------
 
 static uint32_t rowColours[16];
-static uint32_t arrowWhite, arrowBlack;
+static uint32_t arrowWhite, arrowBlack, shadowColour;
 static bool arrowShown;
 static int16_t arrowX, arrowY;
+static ButtonArea liftShown;
 static uint32_t textFrame[screenHeight * screenWidth];
 
 static void GraphicsRow(int y, uint32_t* pixels) {
     ConvertPixelRow(surfacePixels[y], pixels, screenWidth, rowColours);
+    DrawLiftedPieceRow(pixels, y, liftShown, rowColours, shadowColour);
     if (arrowShown) DrawPointerArrowRow(pixels, y, arrowX, arrowY, arrowWhite, arrowBlack);
 }
 
@@ -177,9 +184,9 @@ static uint32_t Colour(const SDL_PixelFormat* format, uint32_t argb) {
                       static_cast<uint8_t>(argb));
 }
 
-// The screen rows that differ from what is shown, and the rows the arrow covers now and
-// covered before; the whole screen when anything else changed.
-static void RowsToDraw(bool pointer, int& first, int& last) {
+// The screen rows that differ from what is shown, and the rows the arrow and a lifted piece
+// cover now and covered before; the whole screen when anything else changed.
+static void RowsToDraw(bool pointer, const ButtonArea& lifted, int& first, int& last) {
     first = 0;
     last = screenHeight - 1;
     if (!shown.valid || !surfaceOpen || !shown.graphics || shownSquare != squarePixels ||
@@ -201,14 +208,22 @@ static void RowsToDraw(bool pointer, int& first, int& last) {
     };
     if (shown.pointer) cover(shown.pointerY);
     if (pointer) cover(pointerScreenY);
+    for (const ButtonArea& piece : {shown.lifted, lifted}) {
+        int top = 0, bottom = -1;
+        LiftedPieceRows(piece, top, bottom);
+        if (top > bottom) continue;
+        first = std::min(first, top);
+        last = std::max(last, bottom);
+    }
 }
 
 static void Present() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
     const bool pointer = PointerOnShow(pointerInWindow, heldButtons);
+    const ButtonArea lifted = Lifted();
     int firstRow = 0, lastRow = 0;
-    RowsToDraw(pointer, firstRow, lastRow);
+    RowsToDraw(pointer, lifted, firstRow, lastRow);
     if (surface->format->BytesPerPixel != 4) {
         // A window of fewer than 32 bits a pixel: not seen on today's displays; drawn whole
         // through a 32-bit picture of our own that SDL converts.
@@ -238,6 +253,8 @@ static void Present() {
     arrowShown = pointer;
     arrowX = pointerScreenX;
     arrowY = pointerScreenY;
+    shadowColour = Colour(target->format, liftShadow);
+    liftShown = lifted;
     void (*rows)(int, uint32_t*) = GraphicsRow;
     if (!surfaceOpen) {
         ConvertScreenToFrame(textFrame);
@@ -270,7 +287,7 @@ static void Present() {
         SDL_UpdateWindowSurfaceRects(window, &changed, 1);
     }
 
-    NoteScreenShown(shown, pointer, pointerScreenX, pointerScreenY);
+    NoteScreenShown(shown, pointer, pointerScreenX, pointerScreenY, lifted);
     shownSquare = squarePixels;
     shownOutputWidth = plan.outputWidth;
     shownOutputHeight = plan.outputHeight;

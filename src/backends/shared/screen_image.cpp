@@ -130,13 +130,19 @@ static uint32_t InOrder(uint32_t argb, bool redFirst) {
     return redFirst ? (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16 : argb;
 }
 
+uint32_t ScreenColour(uint32_t argb, bool redFirst) { return InOrder(argb, redFirst); }
+
+void ScreenColours(uint32_t colours[16], bool redFirst) {
+    for (int i = 0; i < 16; ++i) colours[i] = InOrder(PaletteToRgb(surfacePalette[i]), redFirst);
+}
+
 void ConvertScreenToFrame(uint32_t* frame, bool redFirst) {
     if (!surfaceOpen) {
         ConvertTextScreen(frame, InOrder(0xFF000000u, redFirst), InOrder(0xFFAAAAAAu, redFirst));
         return;
     }
     uint32_t colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = InOrder(PaletteToRgb(surfacePalette[i]), redFirst);
+    ScreenColours(colours, redFirst);
     ConvertPixelRow(&surfacePixels[0][0], frame, screenWidth * screenHeight, colours);
 }
 

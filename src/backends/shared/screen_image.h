@@ -40,3 +40,6 @@ void ConvertPixelRow(const uint8_t* indices, uint32_t* pixels, int count, const 
 // of pixels whose bytes in memory are red, green, blue, alpha, as a browser's canvas takes them.
 void ConvertScreenToFrame(uint32_t* frame, bool redFirst = false);
 uint32_t PaletteToRgb(const PaletteEntry& entry);
+// A colour 0xAARRGGBB as ConvertScreenToFrame writes it, and the screen's sixteen so.
+uint32_t ScreenColour(uint32_t argb, bool redFirst);
+void ScreenColours(uint32_t colours[16], bool redFirst);

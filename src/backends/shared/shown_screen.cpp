@@ -7,10 +7,16 @@ bool TextChanged(const ShownScreen& shown) {
     return std::memcmp(shown.text, textCells, sizeof shown.text) != 0;
 }
 
-bool ScreenChanged(ShownScreen& shown, bool pointer, int16_t pointerX, int16_t pointerY) {
+static bool SameArea(const ButtonArea& a, const ButtonArea& b) {
+    return a.drawn == b.drawn && (!a.drawn || (a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2));
+}
+
+bool ScreenChanged(ShownScreen& shown, bool pointer, int16_t pointerX, int16_t pointerY,
+                   const ButtonArea& lifted) {
     if (!shown.valid || shown.graphics != surfaceOpen) return true;
     if (pointer != shown.pointer) return true;
     if (pointer && (pointerX != shown.pointerX || pointerY != shown.pointerY)) return true;
+    if (!SameArea(lifted, shown.lifted)) return true;
     // The text screen has no change counter; it is small enough to compare.
     if (!surfaceOpen) return TextChanged(shown);
     if (shown.generation == surfaceGeneration) return false;
@@ -23,7 +29,9 @@ bool ScreenChanged(ShownScreen& shown, bool pointer, int16_t pointerX, int16_t p
     return false;
 }
 
-void NoteScreenShown(ShownScreen& shown, bool pointer, int16_t pointerX, int16_t pointerY) {
+void NoteScreenShown(ShownScreen& shown, bool pointer, int16_t pointerX, int16_t pointerY,
+                     const ButtonArea& lifted) {
+    shown.lifted = lifted;
     shown.valid = true;
     shown.generation = surfaceGeneration;
     shown.graphics = surfaceOpen;
