@@ -185,9 +185,11 @@ def main():
         page = page.replace(f'"{name}"', f'"{hashed}"')
     put('index.html', page.encode())
 
-    # The service worker keeps every file but the link preview's picture, under the build's name:
-    # a hash of them all, so that any change makes a new cache.
-    kept = sorted(path for path in files if path != 'preview.png')
+    # The service worker keeps every file but the pictures a page never shows: the link preview's
+    # and the manifest's large icons, which only an install fetches (the browser keeps its own
+    # copy of an installed app's icons); under the build's name: a hash of them all, so that any
+    # change makes a new cache.
+    kept = sorted(path for path in files if path not in ('preview.png', 'icons/icon-512.png', 'icons/icon-maskable-512.png'))
     listing = ''.join(f'{path} {hashlib.sha256(files[path]).hexdigest()}\n' for path in kept)
     build = hashlib.sha256(listing.encode()).hexdigest()[:16]
     template = open(worker, encoding='utf-8').read()

@@ -10,8 +10,8 @@
 // For each link and visit: the medians of the rounds, with the lowest and highest, of the time
 // from navigation to the picture (performance.now() in the new document, at the canvas draw),
 // their ratio (game / bare), the bytes sent over the link before the notice (headers and bodies
-// as they came, compressed), and for a first visit the time from a key pressed on the notice to
-// the title's picture. Then what the whole site sends for one language. The site is served by
+// as they came, compressed), and for a first visit the time from a key pressed a second into the
+// notice to the title's picture. Then what the whole site sends for one language. The site is served by
 // zantel-server, which sends each file compressed where the build made a copy the browser takes.
 'use strict';
 
@@ -171,8 +171,8 @@ async function visit(browser, url, link, game, firstVisit) {
   const result = { shown, bytes: bytesBefore(traffic, shown) };
   if (game) {
     if (firstVisit) {
-      // The key as a player gives it once the notice shows: a moment to read it, not the instant.
-      await h.sleep(300);
+      // The key as a player gives it once the notice shows: after a second to read it.
+      await h.sleep(1000);
       await page.keyboard.press('Space');
       await page.waitForFunction(() => window.__draws.some((d) => d.kind === 'colour'), { timeout: 60000, polling: 5 });
       result.key = await page.evaluate(() => window.__draws.find((d) => d.kind === 'colour').t - window.__key);
@@ -193,23 +193,24 @@ const { median } = h;
 const spread = (values, unit, digits = 0) =>
   `${median(values).toFixed(digits)} ${unit} (${Math.min(...values).toFixed(digits)}–${Math.max(...values).toFixed(digits)})`;
 
-// What the whole site sends for one language: every file the service worker keeps that the
-// language needs, each as the smallest copy the server has of it.
+// What the whole site sends for one language: the service worker and every file it keeps for a
+// player of that language, each as the smallest copy the server has of it.
 function siteBytes(folder, language) {
   const worker = fs.readFileSync(path.join(folder, 'sw.js'), 'utf8');
-  const listed = /const files = \{([^}]*)\}/.exec(worker)[1];
-  const names = [...listed.matchAll(/'([^']+)':/g)].map((m) => m[1]);
-  const other = language === 'fr' ? 'en' : 'fr';
+  const names = [...(/const files = \{([^}]*)\}/.exec(worker)[1]).matchAll(/'([^']+)':/g)].map((m) => m[1]);
+  const ofLanguages = /const languageFiles = \{([^}]*)\}/.exec(worker);
+  const others = new Set();
+  for (const m of (ofLanguages ? ofLanguages[1] : '').matchAll(/(\w+): \[([^\]]*)\]/g))
+    if (m[1] !== language) for (const f of m[2].matchAll(/'([^']+)'/g)) others.add(f[1]);
   let raw = 0;
   let sent = 0;
-  for (const name of names) {
-    if (name.includes(`.${other}.`) || new RegExp(`-${other}\\.[0-9a-f]{10}\\.`).test(name)) continue;
+  for (const name of ['sw.js', ...names.filter((n) => !others.has(n))]) {
     const file = path.join(folder, name);
     raw += fs.statSync(file).size;
     const copies = [file, `${file}.gz`, `${file}.br`].filter((f) => fs.existsSync(f)).map((f) => fs.statSync(f).size);
     sent += Math.min(...copies);
   }
-  return { files: names.length, raw, sent };
+  return { raw, sent };
 }
 
 async function main() {

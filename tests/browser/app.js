@@ -328,8 +328,8 @@ async function installableAndOffline() {
     for (const want of ['192x192 any', '512x512 any', '512x512 maskable'])
       if (!icons.some((icon) => `${icon.sizes} ${icon.purpose}` === want)) fail(`the manifest has no ${want} icon`);
 
-    // Every file the site has is kept, the manifest's icons too; not the picture only link
-    // previews fetch, nor the other language's data files. The language's come once the page
+    // Every file the site has is kept, the icons the page names too; not the pictures only link
+    // previews and an install fetch, nor the other language's data files. The language's come once the page
     // has had them.
     const keptNow = () => page.evaluate(async (name) => {
       const cache = await caches.open(name);
@@ -345,7 +345,8 @@ async function installableAndOffline() {
       for (const entry of fs.readdirSync(path.join(site, dir), { withFileTypes: true })) {
         const name = path.posix.join(dir, entry.name);
         if (entry.isDirectory()) walk(name);
-        else if (!['sw.js', 'preview.png', ...englishFiles].includes(name) && !/\.(gz|br)$/.test(name))
+        else if (!['sw.js', 'preview.png', 'icons/icon-512.png', 'icons/icon-maskable-512.png', ...englishFiles]
+          .includes(name) && !/\.(gz|br)$/.test(name))
           published.push(folder + name);
       }
     })('');
