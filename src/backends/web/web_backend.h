@@ -101,9 +101,6 @@ void HandOverGameInProgress();
 // Tells the page when starting again has begun, or ceased, to lose nothing.
 void HandOverRestartLosesNothing();
 
-// The score file is copied to the browser's storage whenever the game has written it anew.
-void NoteStoredFiles();
-void StoreChangedFiles();
 // Waits, once a run, for the data files the graphics screens read.
 void BringDataFiles();
 
