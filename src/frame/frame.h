@@ -37,6 +37,12 @@ void ClockTick();
 
 extern const PaletteEntry gamePalette[16];
 
+// The frame's globals back to their first values, for one process that runs the game again
+// from the start (the tests); ResetFrame calls the other two, each beside its own globals.
+void ResetFrame();
+void ResetMainLoop();
+void ResetGameClock();
+
 // The whole run: start-up, the main loop, shutdown. Returns the exit status.
 int RunGame();
 // The message a run-time error leaves on the error output.

@@ -84,7 +84,10 @@ void RecordGameStart(uint32_t seed);
 void RecordDrop(int16_t column, int16_t row);
 void RecordPause();
 void RecordGameEnd();
-void ResetRecorder();
+// The recordings' globals back to their first values, for one process that runs the game
+// again from the start (the tests): ResetRecording calls ResetKeptGames, each beside its own.
+void ResetRecording();
+void ResetKeptGames();
 
 // ---- Playing a recording by the rules ---------------------------------------------------
 
