@@ -163,6 +163,7 @@ static void SleepForKey() { Sleep(-1, true); }
 void BackendWaitKey() { WaitForKey(TakeInput, SleepForKey); }
 
 void BackendOpenSurface() {
+    BringDataFiles();
     FreshMouse();
     ResetTextClock();
 }
