@@ -1,5 +1,5 @@
 // The program in the browser: the page has put the data files in the working directory and
-// chosen the game's language; when the game ends, the canvas shows our end screen (or, after an
+// chosen the game's language, and brought back a game left in progress; when the game ends, the canvas shows our end screen (or, after an
 // error, the text screen as the game left it) and the page offers another game.
 #include "backends/web/web_end_screen.h"
 #include "backends/web/web_backend.h"
@@ -8,6 +8,8 @@
 int main() {
     gameLanguage = zantel_web_english() ? Language::English : Language::French;
     NoteStoredFiles();
+    // The page puts here the recording of a game left in progress (a reload, a closed tab).
+    ResumeGameFrom("partie-en-cours.zrec");
     int status = RunGame();
     // The game polls between saving and ending, so this finds nothing new unless the game
     // stopped on an error right after a save.
@@ -17,6 +19,7 @@ int main() {
         ReportRunTimeError(failure.message);
         status = 1;
     }
+    HandOverRecording();
     if (status == 0) WriteEndScreen();
     PresentIfChanged();
     zantel_web_ended(status);

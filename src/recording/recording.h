@@ -85,6 +85,8 @@ void RecordDrop(int16_t column, int16_t row);
 void RecordPause();
 void RecordGameEnd();
 void ResetRecorder();
+// The recording goes on from a game in progress brought back (ResumeRecordedGame).
+void ContinueRecording(const Recording& recording);
 
 // ---- Playing a recording by the rules ---------------------------------------------------
 
@@ -166,3 +168,13 @@ bool TableRecording(int place, std::vector<uint8_t>& bytes, std::string& why);
 // Everything the game needs to play the recording again with its screens, `speed` times faster:
 // its number, language and day, the gestures, and the notice passed over.
 void PrepareWatching(const Recording& recording, int speed);
+
+// ---- A game in progress brought back ------------------------------------------------------
+
+// Set by the program before the game starts: the start-up ends in this game, rebuilt from its
+// recording (read as a game in progress), instead of on the title.
+extern bool resumeKeptGame;
+extern Recording keptGameInProgress;
+// The game of the recording, on screen and played on: its board, score, next piece and play
+// clock, and its recording going on. False, the menu on screen, when the rules refuse it.
+bool ResumeRecordedGame(const Recording& recording);

@@ -55,6 +55,8 @@ struct FakePage {
     // What another tab stored meanwhile: a hold brings it into the working directory.
     std::vector<uint8_t> storedElsewhere;
     int holds = 0;
+    std::vector<std::pair<std::vector<uint8_t>, bool>> recordings;  // each handed over: bytes, finished
+    int32_t points = 0;
     bool stuck = false;  // a sleep without end came with nothing left to arrive
     bool scriptOver = false;
 } page;
@@ -148,6 +150,11 @@ void zantel_web_buttons(const int32_t* areas, int32_t count) {
 void zantel_web_play_field(bool shown) { page.playField.push_back(shown); }
 
 void zantel_web_in_progress(bool) {}
+
+void zantel_web_recording(const uint8_t* bytes, int32_t size, bool finished, int32_t points) {
+    page.points = points;
+    page.recordings.emplace_back(std::vector<uint8_t>(bytes, bytes + size), finished);
+}
 
 void zantel_web_restart_loses_nothing(bool) {}
 
@@ -560,3 +567,27 @@ int main(int argc, char** argv) {
     StartEveryTestAfresh(WebReset);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// The page keeps the recording as the game goes, to bring the game back after a reload, and
+// learns when it has ended, so that an ended game is never brought back.
+TEST_F(WebBackend, TheRecordingGoesToThePageAsTheGameGoesAndSaysWhenItEnds) {
+    using namespace webPlayKey;
+    EXPECT_EQ(Run({{{}, {space}},        // the notice
+                   {{}, {enter}},        // the title: the menu
+                   {{}, {tab, enter}},   // "Jeu": a game
+                   {{}, {enter}}}),      // "Jeu" again ends it
+              0);
+    ASSERT_GE(page.recordings.size(), 2u);
+    const auto started = std::find_if(page.recordings.begin(), page.recordings.end(),
+                                      [](const auto& r) { return !r.first.empty(); });
+    ASSERT_NE(started, page.recordings.end());
+    EXPECT_FALSE(started->second);
+    EXPECT_EQ(std::string(started->first.begin(), started->first.begin() + 4), "ZREC");
+    EXPECT_TRUE(page.recordings.back().second);
+    EXPECT_EQ(page.recordings.back().first, recordingOnShow);
+    EXPECT_EQ(page.points, 10);  // a game with no points counts 10
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The object the game's web backend calls (web_library.js reaches it as Module.page): the input
-// queue, the screen, the score file's storage, and what the game tells the page of itself.
+// queue, the screen, the score file's storage, and what the game tells the page of itself,
+// its recording among it.
 import { setButtons } from './finger.js';
+import { forgetKeptGame, keepRecording } from './kept_game.js';
 import { offerKeyboard } from './keys.js';
 import { nextRecord, sleep } from './queue.js';
 import { pageLanguage, run } from './run.js';
@@ -63,8 +65,10 @@ export const page = {
     run.restartLosesNothing = losesNothing;
     followLanguage();
   },
+  recording: keepRecording,
   ended() {
     askBeforeLeaving(false);
+    forgetKeptGame();
     run.state = 'ended';
     canvas.classList.add('ended');
     pageLanguage.label(again, 'Rejouer', 'Play again');

@@ -50,6 +50,7 @@ void WebReset() {
     ResetMouseChanges();
     ForgetShownScreen();
     ForgetStoredFiles();
+    ForgetHandedOverRecording();
     ForgetHandedOver();
 }
 
@@ -160,6 +161,7 @@ static void Sleep(double milliseconds, bool forKey = false) {
     HandOverButtons();
     HandOverGameInProgress();
     HandOverRestartLosesNothing();
+    HandOverRecording();
     SleepBegins();
     zantel_web_wait(milliseconds, false, forKey);
     TakeEvents();

@@ -66,6 +66,10 @@ mergeInto(LibraryManager.library, {
     Module['page'].restartLosesNothing(!!losesNothing);
   },
 
+  zantel_web_recording: function(bytes, size, finished, points) {
+    Module['page'].recording(HEAPU8.slice(bytes, bytes + size), !!finished, points);
+  },
+
   zantel_web_ended: function(status) {
     Module['page'].ended(status);
   },
