@@ -76,8 +76,9 @@ const blankPath = '/.blank.html';
 // if they had not been published. Like most hosts it sends an ETag and lets the browser keep a
 // copy it must revalidate, and answers 304 when the copy is still good. Resolves to {origin,
 // url (the folder's address), close(), requests}: every path asked for, in order, with the
-// bytes of its body.
-function serveSite(site, { without = [], folder = '/' } = {}) {
+// bytes of its body. With `api`, a function (request, response, path), the addresses under
+// FOLDER/api/ are its own, as a site's server answers them.
+function serveSite(site, { without = [], folder = '/', api = null } = {}) {
   const root = path.resolve(site);
   const requests = [];
   const server = http.createServer((request, response) => {
@@ -87,6 +88,7 @@ function serveSite(site, { without = [], folder = '/' } = {}) {
       response.end('<!doctype html><title>blank</title><link rel="icon" href="data:,">');
       return;
     }
+    if (api && urlPath.startsWith(folder + 'api/')) return api(request, response, urlPath.slice(folder.length - 1));
     const inside = urlPath.startsWith(folder) ? urlPath.slice(folder.length - 1) : null;
     let file = inside === null ? root : path.join(root, path.normalize(inside));
     if (inside !== null && inside.endsWith('/')) file = path.join(file, 'index.html');

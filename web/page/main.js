@@ -5,8 +5,12 @@ import { askBeforeLeaving, hideLanguageNote, page } from './backend.js';
 import { dataFiles, download, downloaded, failure, hideError, LoadFailure, printError, programLoaded, showError }
   from './loading.js';
 import { clearQueue, onHidden } from './queue.js';
+import { askedDeal } from './game_number.js';
+import { startHallOfFame } from './hall_of_fame.js';
+import { keptGameFile, loadKeptGame } from './kept_game.js';
 import { pageLanguage, run } from './run.js';
 import { canvas, layout, setPlayField } from './screen.js';
+import { startResults } from './results.js';
 import { loadStored } from './storage.js';
 import { gameStarted, startUpdates } from './update.js';
 
@@ -37,11 +41,15 @@ async function start() {
   let program;
   let files;
   let saved;
+  let kept;
   try {
     const stored = loadStored(storedFile).catch((error) => {
       throw new LoadFailure('storage', failure(storedFile, error.message));
     });
-    [[program, files], saved] = await Promise.all([download(), stored, programLoaded]);
+    [[program, files], saved, kept] = await Promise.all([download(), stored, loadKeptGame(), programLoaded]);
+    // A deal the address asks for goes before a game left in progress: the browser asked the
+    // player before leaving that one.
+    kept = askedDeal(run.language === 'en') || kept;
   } catch (error) {
     showError(error.kind || 'stopped', error.message);
     run.state = 'ended';
@@ -66,6 +74,7 @@ async function start() {
       run.game = module;
       dataFiles.forEach((name, i) => module.FS.writeFile(name, files[i]));
       if (saved) module.FS.writeFile(storedFile, saved);
+      if (kept) module.FS.writeFile(keptGameFile, kept);
     }],
     onRuntimeInitialized: () => {
       run.state = 'running';
@@ -81,6 +90,8 @@ document.addEventListener('visibilitychange', onHidden);
 window.addEventListener('pagehide', onHidden);
 layout();
 startUpdates();
+startResults();
+startHallOfFame();
 if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
   run.state = 'ended';
   showError('noWebAssembly', 'WebAssembly: ' + typeof window.WebAssembly);

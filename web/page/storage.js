@@ -223,3 +223,29 @@ export async function store(name, bytes) {
   latest.set(name, bytes);
   if (channel) channel.postMessage({name: name, bytes: bytes});
 }
+
+// Other records of ours in the same store (recordings, statistics, games waiting to be sent):
+// any bytes or value, kept as given. A failure is the caller's to weigh: these never stop the
+// game.
+export async function readRecord(name) {
+  if (memory) return memory.has(name) ? memory.get(name) : null;
+  const database = await openStorage();
+  if (!hasStore(database)) return null;
+  const record = await requestDone(database.transaction('files').objectStore('files').get(name));
+  return record === undefined ? null : record;
+}
+
+export async function writeRecord(name, value) {
+  if (memory) {
+    if (value === null) memory.delete(name);
+    else memory.set(name, value);
+    return;
+  }
+  const database = await openStorage();
+  const transaction = database.transaction('files', 'readwrite', {durability: 'strict'});
+  if (value === null) transaction.objectStore('files').delete(name);
+  else transaction.objectStore('files').put(value, name);
+  // Sent at once: a tab that is closing gets no later turn.
+  if (transaction.commit) transaction.commit();
+  await transactionDone(transaction);
+}
