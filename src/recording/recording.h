@@ -168,6 +168,11 @@ bool TableRecording(int place, std::vector<uint8_t>& bytes, std::string& why);
 // Everything the game needs to play the recording again with its screens, `speed` times faster:
 // its number, language and day, the gestures, and the notice passed over.
 void PrepareWatching(const Recording& recording, int speed);
+// Before RunGame, in a program that reads its recordings from its working directory: when
+// `path` holds a valid game, the run plays it back `speed` times faster, in the language the
+// run has; one that is not is said on the error output, in the player's language, and the run
+// starts as ever. True when it is watched.
+bool WatchGameFrom(const std::string& path, int speed);
 
 // ---- A game in progress brought back ------------------------------------------------------
 

@@ -51,8 +51,11 @@ void ResumeGameFrom(const std::string& path) {
     Recording recording;
     std::string reason;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (ParseRecording(text, recording, reason, true) != RecordingFault::None) {
-        std::fprintf(stderr, "zantel: %s: %s\n", path.c_str(), reason.c_str());
+    const RecordingFault fault = ParseRecording(text, recording, reason, true);
+    if (fault != RecordingFault::None) {
+        std::fprintf(stderr, "%s%s (%s)\n",
+                     InGameLanguage("zantel : partie en cours non reprise : ", "zantel: game in progress not resumed: "),
+                     RecordingFaultText(fault).c_str(), reason.c_str());
         return;
     }
     keptGameInProgress = std::move(recording);

@@ -12,11 +12,12 @@
 // screenshot is then kept and named), 77 when the site or Chromium is missing outside CI.
 'use strict';
 
+const fs = require('fs');
 const path = require('path');
 const h = require('./harness');
 const {
-  puppeteer, fail, step, jeu, ref, awaitScreen, click, newGame, state, fieldCheck, playPiece, drawReferences,
-  site, work,
+  puppeteer, fail, step, jeu, ref, awaitScreen, click, key, typeText, newGame, state, fieldCheck, playPiece,
+  programEnded, drawReferences, site, work, belowMenu, titleClick, nameRect, sameAs,
 } = require('./play');
 
 // ---- A hall of fame of the test's own: the site's API as the server answers it -----------
@@ -90,6 +91,100 @@ async function sameDeals(server) {
   step(`two profiles given the same day get the same first pieces: ${c.pieces.join(' ')} ("${c.shown.text}")`);
 }
 
+// ---- The best scores kept with their recordings, watched again -----------------------------
+
+// What scorzant.rec holds as stored: the games played and how many recordings.
+async function keptGames(what) {
+  const bytes = await h.storedFile(state.page, 'scorzant.rec');
+  if (!bytes || bytes.length < 57) fail(`${what}: no scorzant.rec stored`);
+  const file = Buffer.from(bytes);
+  return { played: file.readUInt32LE(8), recordings: file[52] };
+}
+
+async function awaitKept(what, wanted) {
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const kept = await keptGames(what).catch(() => null);
+    if (kept && kept.played === wanted.played && kept.recordings === wanted.recordings)
+      return step(`${what}: ${kept.played} games played, ${kept.recordings} recordings kept`);
+    if (Date.now() > deadline) fail(`${what}: ${JSON.stringify(kept)} kept, not ${JSON.stringify(wanted)}`);
+    await h.sleep(100);
+  }
+}
+
+// What the page shows beside the game, or in the panel "Meilleurs scores" opens, as it reads.
+const sideText = (id) => state.page.$eval(id, (e) => (e.hidden ? '' : e.innerText.replace(/\s+/g, ' ')));
+async function awaitSide(what, id, wanted) {
+  const inPanel = await state.page.$eval(id, (e) => e.closest('dialog') !== null);
+  if (inPanel) await state.page.click('#records');
+  await state.page.waitForFunction((i, w) => new RegExp(w).test(document.getElementById(i).innerText.replace(/\s+/g, ' ')),
+    { timeout: 10000 }, id.slice(1), wanted.source).catch(async () => fail(`${what}: ${id} says "${await sideText(id)}"`));
+  step(`${what}: "${await sideText(id)}"`);
+  if (!inPanel) return;
+  await state.page.click('#records-panel form button');
+  await state.page.waitForFunction(() => !document.getElementById('records-panel').open && document.activeElement.id === 'screen',
+    { timeout: 5000 }).catch(() => fail(`${what}: the panel closed leaves the keys elsewhere than the game`));
+}
+
+// Each game of the best scores keeps its recording in the browser's storage, across a reload and
+// the next game's save; the page lists them, and a game watched again from the list plays to the
+// same end as it was played, changing nothing kept.
+async function bestScoresWatched(server) {
+  const chromium = await h.launchBrowser(puppeteer, { languages: 'fr-FR,fr' });
+  try {
+    state.page = await h.newPage(chromium.browser);
+    await state.page.goto(server.origin + h.blankPath);
+    await h.putStoredFile(state.page, 'scorzant.dta', h.scoreFile([['Anne', 90], ['Bruno', 80], ['Claire', 70],
+      ['David', 60], ['Emma', 50], ['Felix', 40], ['Gaston', 30], ['Hugo', 25], ['Ines', -1], ['Jules', -1]]));
+    await state.page.goto(`${server.origin}/index.html?square=1&game=42`);
+    state.model = { ...newGame };
+    state.menuBar = path.join(ref, 'play.png');
+    await awaitScreen('game 42', fieldCheck());
+    for (let i = 0; i < 2; i++) await playPiece();
+    await click(...jeu);
+    await h.sleep(1500);
+    const playedEnd = path.join(work, 'played-end.png');
+    await awaitScreen('"Jeu" ends it', () => ({ ok: true }));
+    fs.copyFileSync(state.shot, playedEnd);
+    await click(...belowMenu);
+    await awaitScreen('a click asks for the name', sameAs(path.join(ref, 'name.png'), nameRect));
+    await typeText('Kim');
+    await key('Enter');
+    await awaitKept('the game enters the table', { played: 1, recordings: 1 });
+    await awaitSide('the page lists it with the way to watch it', '#best', /Kim 20 Revoir × 4/);
+
+    await state.page.reload();
+    await awaitSide('reloaded, the list still offers it', '#best', /Kim 20 Revoir × 4/);
+    await awaitSide('and the statistics count it', '#stats', /Parties jouées 1 /);
+    // A second game saved over it: the first one's recording and count are kept, not started again.
+    await key('Space');
+    await awaitScreen('the title', sameAs(path.join(ref, 'title.png')));
+    await click(...titleClick);
+    await awaitScreen('the menu', sameAs(path.join(ref, 'menu.png')));
+    await click(...jeu);
+    state.model = { ...newGame };
+    await awaitScreen('"Jeu": another game', fieldCheck());
+    await click(...jeu);
+    await h.sleep(1500);
+    await click(...belowMenu);
+    await awaitScreen('the name asked for again', sameAs(path.join(ref, 'name.png'), nameRect));
+    await typeText('Lou');
+    await key('Enter');
+    await awaitKept('a second game saved after the reload', { played: 2, recordings: 2 });
+    await awaitSide('the list shows both', '#best', /Kim 20 Revoir × 4 .*Lou 10 Revoir × 4/);
+
+    const watch = await state.page.$eval('#best-list li:nth-child(9) a', (a) => a.href);
+    if (!/[?&]watch=9$/.test(watch)) fail(`Kim's game is watched at ${watch}`);
+    await state.page.goto(watch);
+    await awaitScreen('watched again, the game plays to the same end', sameAs(playedEnd, [0, 40, 639, 349]));
+    await awaitScreen('then the watch ends the program', programEnded);
+    if (new URL(state.page.url()).search !== '?square=1') fail(`the address keeps ${state.page.url()}`);
+    await awaitKept('watching changed nothing kept', { played: 2, recordings: 2 });
+  } finally {
+    await chromium.close();
+  }
+}
+
 // ---- The end: the result, shared; the hall of fame; a game sent later ------------------------
 
 async function sharedAndSent(server, languages, english) {
@@ -117,10 +212,8 @@ async function sharedAndSent(server, languages, english) {
       : /^Zantel, partie du jour du \d{4}-\d\d-\d\d : 10 points, 0 rangées\.$/;
     if (!wanted.test(text)) fail(`shared "${text}"`);
     step(`the result is shared through the share sheet: "${text}"`);
-    const stats = await state.page.$eval('#stats', (e) => e.innerText.replace(/\s+/g, ' '));
-    const played = english ? /Games played 1 .*Days in a row 1/ : /Parties jouées 1 .*Jours de suite 1/;
-    if (!played.test(stats)) fail(`the statistics say "${stats}"`);
-    step(`the statistics count it: "${stats}"`);
+    await awaitSide('the statistics count it', '#stats',
+      english ? /Games played 1 .*Days in a row 1/ : /Parties jouées 1 .*Jours de suite 1/);
     const download = await state.page.$eval('#download', (e) => e.download);
     if (!/^zantel-\d{4}-\d\d-\d\d\.zrec$/.test(download)) fail(`the recording downloads as ${download}`);
 
@@ -190,6 +283,7 @@ async function main() {
   const server = await h.serveSite(site, { api });
   try {
     await sameDeals(server);
+    await bestScoresWatched(server);
     await sharedAndSent(server, 'fr-FR,fr', false);
     await sharedAndSent(server, 'en-GB,en', true);
   } finally {

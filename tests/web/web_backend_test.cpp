@@ -590,4 +590,18 @@ TEST_F(WebBackend, TheRecordingGoesToThePageAsTheGameGoesAndSaysWhenItEnds) {
     EXPECT_EQ(page.points, 10);  // a game with no points counts 10
 }
 
+// A game watched again in the page plays from the title to its end with no input at all: every
+// wait of the game's, the title's key polls among them, wakes for the next reading.
+TEST_F(WebBackend, AGameWatchedPlaysToItsEndWithNoInput) {
+    Recording paused;  // a game paused once, then ended by "Jeu"
+    paused.seed = 3600500;
+    paused.events = {{pauseEvent, 200}, {endEvent, 400}};
+    PrepareWatching(paused, 4);
+    EXPECT_EQ(Run(std::vector<Batch>(400)), 0);
+    EXPECT_FALSE(page.scriptOver);  // the watch ended the program, not the end of the script
+    EXPECT_GE(page.sleeps.size(), 20u);
+    for (const auto& sleep : page.sleeps) EXPECT_GE(sleep.milliseconds, 0) << "a sleep without end, on screen " << sleep.state;
+    ResetRecorder();
+}
+
 }  // namespace

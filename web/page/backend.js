@@ -66,6 +66,10 @@ export const page = {
     followLanguage();
   },
   recording: keepRecording,
+  watchSpeed: 1,  // set by the start that hands the game a recording to watch
+  watching(watching) {
+    run.watching = watching;
+  },
   ended() {
     askBeforeLeaving(false);
     forgetKeptGame();

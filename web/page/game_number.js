@@ -25,6 +25,10 @@ export function crc32(bytes) {
 
 // YYYYMMDD of a date in UTC.
 export const dayOf = (date) => date.getUTCFullYear() * 10000 + (date.getUTCMonth() + 1) * 100 + date.getUTCDate();
+export const previousDay = (day) => {
+  const date = new Date(Date.UTC(Math.floor(day / 10000), Math.floor(day / 100) % 100 - 1, day % 100));
+  return dayOf(new Date(date.getTime() - 86400000));
+};
 export const dayText = (day) =>
   `${Math.floor(day / 10000)}-${String(Math.floor(day / 100) % 100).padStart(2, '0')}-${String(day % 100).padStart(2, '0')}`;
 

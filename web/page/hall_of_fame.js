@@ -2,7 +2,9 @@
 // and today's, beside the game. A finished game is sent only when the player chooses to, under
 // the name the player gives; a game not yet sent (no server answering, no network) waits in
 // the browser's storage and goes when the server answers again. On a static host, which has no
-// hall of fame, none of this shows and nothing is sent.
+// hall of fame, none of this shows and nothing is sent. Any game of it can be watched: the page
+// loads again with `?watch-hall=ID`, and the game checks that recording by its rules first.
+import { somethingShown } from './best_scores.js';
 import { dayOf, dayText } from './game_number.js';
 import { pageLanguage } from './run.js';
 import { layout } from './screen.js';
@@ -37,18 +39,50 @@ async function fetchJson(path, options) {
   return { status: response.status, body };
 }
 
+// The address that watches the hall of fame's game ID.
+function watchAddress(id) {
+  const address = new URL(location.href);
+  // The page's own settings stay (lang, square); any other deal or game to watch goes.
+  for (const name of ['game', 'daily', 'watch', 'speed', 'watch-hall']) address.searchParams.delete(name);
+  address.searchParams.set('watch-hall', String(id));
+  return address.href;
+}
+
 function entry(game) {
   const item = document.createElement('li');
   const name = document.createElement('span');
   name.textContent = `${String(game.name).slice(0, 8)} ${Number(game.score)}`;
   const watch = document.createElement('a');
   watch.className = 'button';
-  watch.href = api('games/' + encodeURIComponent(game.id));
-  watch.download = `zantel-${Number(game.id)}.zrec`;
-  pageLanguage.label(watch, 'Enregistrement', 'Recording');
+  watch.href = watchAddress(Number(game.id));
+  pageLanguage.label(watch, 'Revoir', 'Watch');
+  const save = document.createElement('a');
+  save.className = 'button';
+  save.href = api('games/' + encodeURIComponent(game.id));
+  save.download = `zantel-${Number(game.id)}.zrec`;
+  pageLanguage.label(save, 'Enregistrement', 'Recording');
   item.title = pageLanguage.say(`${game.rows} rangées, ${game.date}`, `${game.rows} rows, ${game.date}`);
-  item.append(name, ' ', watch);
+  item.append(name, ' ', watch, save);
   return item;
+}
+
+// The hall of fame's game that `?watch-hall=ID` asks to watch: {bytes, speed: 1}, or null when
+// none is asked or the server gives none (the game then starts as ever). The address loses it.
+const largestRecording = 65536;
+export async function askedHallWatch() {
+  const address = new URL(location.href);
+  const id = address.searchParams.get('watch-hall');
+  if (id === null) return null;
+  address.searchParams.delete('watch-hall');
+  history.replaceState(history.state, '', address);
+  if (!/^[0-9]{1,12}$/.test(id)) return null;
+  try {
+    const response = await fetch(api('games/' + id), { cache: 'no-store' });
+    const bytes = response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+    return bytes && bytes.length <= largestRecording + 1 ? { bytes, speed: 1 } : null;
+  } catch (error) {
+    return null;  // no server, or offline
+  }
 }
 
 export async function showHallOfFame() {
@@ -64,6 +98,7 @@ export async function showHallOfFame() {
       list.append(none);
     }
     hall.hidden = false;
+    somethingShown();
   } catch (error) {
     serverAnswers = false;
     hall.hidden = true;
@@ -164,7 +199,10 @@ sendForm.addEventListener('submit', async (event) => {
   sendWaiting();
 });
 
+let started = false;
 export function startHallOfFame() {
+  if (started) return;
+  started = true;
   showHallOfFame().then(sendWaiting);
   window.addEventListener('online', sendWaiting);
   setInterval(() => {

@@ -4,6 +4,7 @@
 // from it, instead of on the title. A game that has ended, by its end or by "Quitter", is
 // forgotten at once: it is never brought back. The page's other parts hear of each report (the
 // game's number, and an ended game to share, keep or send) through the "zantel-recording" event.
+import { run } from './run.js';
 import { readRecord, writeRecord } from './storage.js';
 
 // The name the game reads it under, in its working directory and in the storage.
@@ -32,12 +33,14 @@ function keep(value) {
 }
 
 export function keepRecording(bytes, finished, points) {
-  if (!bytes || bytes.length === 0) return;  // no game yet
+  // No game yet; or a game watched again, which is not the player's: the game the player left
+  // in progress stays kept.
+  if (!bytes || bytes.length === 0 || run.watching) return;
   keep(finished ? null : bytes);
   window.dispatchEvent(new CustomEvent('zantel-recording', {detail: {bytes, finished, points}}));
 }
 
 // The program has ended ("Quitter", an error): the game in progress, if any, ends with it.
 export function forgetKeptGame() {
-  keep(null);
+  if (!run.watching) keep(null);
 }

@@ -9,6 +9,8 @@ export const run = {
   inputSeen: false,
   // Starting again would cost the player nothing, as the game last said.
   restartLosesNothing: true,
+  // The game running is one watched again, not played.
+  watching: false,
   // The browser's storage refused: the reason the game stops, when it does.
   storageRefused: false,
   // The game started (again): main.js puts its start here for the parts that offer it.

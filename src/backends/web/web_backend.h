@@ -71,6 +71,10 @@ void zantel_web_restart_loses_nothing(bool losesNothing);
 void zantel_web_recording(const uint8_t* bytes, int32_t size, bool finished, int32_t points);
 // The program has ended with this exit status.
 void zantel_web_ended(int32_t status);
+// How many times faster than it was played the page asks a game to be watched; and whether the
+// run is that game watched (a recording the rules refuse is not).
+int32_t zantel_web_watch_speed();
+void zantel_web_watching(bool watching);
 // Whether the page started the game in English (else French).
 bool zantel_web_english();
 // The browser's clock: milliseconds since 1970.

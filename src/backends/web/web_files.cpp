@@ -60,7 +60,8 @@ void BackendHoldFile(const std::string& path) {
     if (i < 0) return;
     char reason[300] = "";
     if (!zantel_web_hold(storedFiles[i], reason, sizeof reason)) RunTimeError(storedFiles[i], reason);
-    storedBytes[i] = ReadFileIfPresent(storedFiles[i], SIZE_MAX);
+    // The page brings in with the table what is written beside it under its hold.
+    NoteStoredFiles();
 }
 
 // Stored even when the game wrote nothing new: that ends the page's hold.
