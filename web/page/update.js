@@ -67,5 +67,9 @@ export function startUpdates() {
   checkOwnBuild();
 }
 
-// The game has started: the moment a newer build may be taken, no input having come yet.
-export const gameStarted = takeWaitingBuild;
+// The game has started: the moment a newer build may be taken, no input having come yet. True
+// when the page is taking it, and is about to load again.
+export function gameStarted() {
+  takeWaitingBuild();
+  return takingOver;
+}
