@@ -227,6 +227,7 @@ async function canvasPixels(page, file) {
 
 // The database the page keeps the best scores in: `zantel`, store `files`, the file's bytes
 // under its name.
+// With `bytes` null, the file is removed.
 function putStoredFile(page, name, bytes) {
   return page.evaluate(
     (fileName, content) =>
@@ -239,7 +240,8 @@ function putStoredFile(page, name, bytes) {
         opening.onsuccess = () => {
           const db = opening.result;
           const transaction = db.transaction('files', 'readwrite');
-          transaction.objectStore('files').put(new Uint8Array(content), fileName);
+          if (content) transaction.objectStore('files').put(new Uint8Array(content), fileName);
+          else transaction.objectStore('files').delete(fileName);
           transaction.oncomplete = () => {
             db.close();
             resolve();
@@ -248,8 +250,15 @@ function putStoredFile(page, name, bytes) {
         };
       }),
     name,
-    Array.from(bytes),
+    bytes ? Array.from(bytes) : null,
   );
+}
+
+// The page in a browser that a part before left in a game: the game in progress it keeps (which
+// would come back) forgotten, so that the page starts on the notice.
+async function forgetGameInProgress(page, origin) {
+  await page.goto(origin + blankPath);
+  await putStoredFile(page, 'partie-en-cours.zrec', null);
 }
 
 // The bytes of a file in that database, or null when it holds none.
@@ -358,6 +367,7 @@ module.exports = {
   canvasShot,
   canvasPixels,
   putStoredFile,
+  forgetGameInProgress,
   storedFile,
   scoreFile,
   sleep,
