@@ -103,20 +103,30 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${ZANTEL_INSTALL_FILES}/ch
 # zantel-server, when built: in the player's layout beside the launcher, and in the Debian
 # layout as a package of its own (component "server", see package.cmake) with its service.
 if(TARGET zantel-server)
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/man/zantel-server.6.in ${ZANTEL_INSTALL_FILES}/man/zantel-server.6 @ONLY)
-  add_custom_command(OUTPUT ${ZANTEL_INSTALL_FILES}/man/zantel-server.6.gz
-    COMMAND gzip -9 -n -f -k ${ZANTEL_INSTALL_FILES}/man/zantel-server.6
-    DEPENDS ${ZANTEL_INSTALL_FILES}/man/zantel-server.6
-    COMMENT "Compressing the server's manual page")
-  add_custom_target(zantel-server-man-page ALL DEPENDS ${ZANTEL_INSTALL_FILES}/man/zantel-server.6.gz)
+  # In English and in French, as the game's own page.
+  set(server_pages)
+  foreach(language en fr)
+    set(page_source ${CMAKE_SOURCE_DIR}/packaging/man/zantel-server.6.in)
+    set(page_folder man6)
+    if(NOT language STREQUAL "en")
+      set(page_source ${CMAKE_SOURCE_DIR}/packaging/man/zantel-server.${language}.6.in)
+      set(page_folder ${language}/man6)
+    endif()
+    set(page ${ZANTEL_INSTALL_FILES}/man/${language}/zantel-server.6)
+    configure_file(${page_source} ${page} @ONLY)
+    add_custom_command(OUTPUT ${page}.gz
+      COMMAND gzip -9 -n -f -k ${page}
+      DEPENDS ${page}
+      COMMENT "Compressing the server's ${language} manual page")
+    list(APPEND server_pages ${page}.gz)
+    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${page_folder})
+    install(FILES ${page}.gz DESTINATION share/man/${page_folder} COMPONENT server EXCLUDE_FROM_ALL)
+  endforeach()
+  add_custom_target(zantel-server-man-page ALL DEPENDS ${server_pages})
   add_dependencies(zantel-shipped zantel-server zantel-server-man-page)
 
   install(TARGETS zantel-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${ZANTEL_INSTALL_FILES}/man/zantel-server.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-
   install(TARGETS zantel-server RUNTIME DESTINATION games COMPONENT server EXCLUDE_FROM_ALL)
-  install(FILES ${ZANTEL_INSTALL_FILES}/man/zantel-server.6.gz DESTINATION share/man/man6
-    COMPONENT server EXCLUDE_FROM_ALL)
   # Debian 12 keeps the system's units in /lib, not /usr/lib.
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/zantel-server.service DESTINATION /lib/systemd/system
     COMPONENT server EXCLUDE_FROM_ALL)

@@ -127,6 +127,7 @@ if [ -x "$build/zantel-server" ]; then
         "-rwxr-xr-x /usr/games/zantel-server" \
         "-rw-r--r-- /lib/systemd/system/zantel-server.service" \
         "-rw-r--r-- /usr/share/man/man6/zantel-server.6.gz" \
+        "-rw-r--r-- /usr/share/man/fr/man6/zantel-server.6.gz" \
         "-rw-r--r-- /usr/share/doc/zantel-server/copyright"; do
         check "the server's package holds $entry" has_line "$scratch/server-contents" "$entry"
     done
@@ -137,10 +138,14 @@ if [ -x "$build/zantel-server" ]; then
             sh -c "echo '$server_depends' | grep -q '\\b$library\\b'"
     done
     dpkg-deb --extract "$server_package" "$scratch/server-root"
-    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$scratch/server-root/usr/share/man/man6/zantel-server.6.gz" \
-        >"$scratch/page.txt" 2>"$scratch/page.err" || true
-    check "the server's page reads without a warning: $(cat "$scratch/page.err")" [ ! -s "$scratch/page.err" ]
-    check "the server's page explains moving to PostgreSQL" grep -q 'Moving from SQLite to PostgreSQL' "$scratch/page.txt"
+    for page in "man6 Moving from SQLite to PostgreSQL" "fr/man6 Passer de SQLite à PostgreSQL"; do
+        folder=${page%% *}
+        LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$scratch/server-root/usr/share/man/$folder/zantel-server.6.gz" \
+            >"$scratch/page.txt" 2>"$scratch/page.err" || true
+        check "the server's $folder page reads without a warning: $(cat "$scratch/page.err")" [ ! -s "$scratch/page.err" ]
+        check "the server's $folder page explains moving to PostgreSQL" grep -q "${page#* }" "$scratch/page.txt"
+        check "the server's $folder page explains --import" grep -q -- '--import' "$scratch/page.txt"
+    done
     if command -v lintian >/dev/null 2>&1; then
         check "lintian finds no error nor warning in the server's package" \
             lintian --fail-on error,warning "$server_package"
@@ -190,6 +195,8 @@ if [ -z "$why_not" ]; then
                 [ "$(/usr/games/zantel-server --version)" = "zantel-server $version" ]
             check "the server's manual page is found by name" \
                 sh -c 'man -w zantel-server | grep -qx /usr/share/man/man6/zantel-server.6.gz'
+            check "the French one too" \
+                sh -c 'man -w -L fr zantel-server | grep -qx /usr/share/man/fr/man6/zantel-server.6.gz'
             if command -v systemd-analyze >/dev/null 2>&1; then
                 check "the service passes systemd-analyze verify" \
                     systemd-analyze verify /lib/systemd/system/zantel-server.service

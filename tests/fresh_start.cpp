@@ -8,35 +8,13 @@
 #include "render/render.h"
 #include "screens/screens.h"
 
+// One reset for each folder of the game, written beside the globals it covers.
 void ResetGameGlobals() {
-    // frame/
-    state = previousState = 0;
-    savedSeed = 0;
-    rulesPage = 0;
-    quitRequested = false;
-    pointerButtons = pointerX = pointerY = 0;
-    pressButtons = lastX = lastY = 0;
-    segmentStart = {};
-    playSeconds = bankedSeconds = 0;
-    // field/
-    for (Piece& cell : boardCells) cell = {};
-    for (int16_t& colour : topColours) colour = 0;
-    nextPiece = {};
-    columnCount = rowCount = cellWidth = cellHeight = 0;
-    score = 0;
-    for (int32_t& count : kindCounters) count = 0;
-    rowsCleared = 0;
-    patternPeriod = 0;
-    // render/
-    saveUnder.clear();
-    dragActive = -1;
-    levelShown = 0;
-    // screens/
-    for (MenuButton& button : buttonTable) button = {};
-    for (ScoreEntry& entry : scoreTable) entry = {};
-    for (std::vector<uint8_t>& picture : pictures) picture.clear();
-    // recording/
-    ResetRecorder();
+    ResetFrame();
+    ResetField();
+    ResetRender();
+    ResetScreens();
+    ResetRecording();
 }
 
 namespace {

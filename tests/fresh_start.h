@@ -3,8 +3,8 @@
 // decide another.
 #pragma once
 
-// The game's globals (frame, field, render, screens) back to their first values. A new
-// global of the game is reset here too.
+// The game's globals (frame, field, render, screens, recording) back to their first values,
+// through each folder's own reset.
 void ResetGameGlobals();
 
 // Before every test of this program: ResetGameGlobals, then resetBackend, the backend's own

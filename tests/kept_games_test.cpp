@@ -23,13 +23,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class KeptGamesTest : public InFreshScoreDirectory {
-protected:
-    void TearDown() override {
-        ResetRecorder();
-        InFreshScoreDirectory::TearDown();
-    }
-};
+using KeptGamesTest = InFreshScoreDirectory;
 
 Bytes LowTable() {
     Bytes bytes;

@@ -50,10 +50,6 @@ protected:
         cellHeight = 26;
         InitButtonTable();
     }
-    void TearDown() override {
-        SetActiveButtons(TitleScreen);
-        keyboardPlay = {};
-    }
 };
 
 TEST_P(KeyTable, KeyBecomesItsGesture) {

@@ -146,7 +146,6 @@ TEST_F(PictureFile, TheEnglishGameTakesItsTitleAndLostGameFromTwoBlocksAfterTheS
         FillBar(0, 0, 639, 349);
         gameLanguage = test.language;
         LoadPictures();
-        gameLanguage = Language::French;
         EXPECT_EQ(surfacePixels[140][25], test.english ? 15 : 0);
         EXPECT_EQ(pictures[5], test.english ? englishLose : six[5]);
         for (int i = 1; i <= 4; ++i) EXPECT_EQ(pictures[i], six[i]) << "picture " << i;

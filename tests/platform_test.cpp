@@ -55,7 +55,6 @@ TEST(PlatformKeyboard, KeyWaitingLeavesTheKeyAndGetKeyTakesItInOrder) {
     EXPECT_EQ(GetKey(), KeyEscape);
     EXPECT_TRUE(KeyWaiting());
     EXPECT_EQ(GetKey(), 'a');
-    ClearKeyBuffer();
 }
 
 TEST(PlatformKeyboard, AKeyWithoutACharacterIsZeroThenItsScanCode) {
@@ -152,4 +151,36 @@ TEST(PlatformTextScreen, ACursorPlacedOffTheScreenStaysOnIt) {
     SetTextCursor(-4, 0);
     EXPECT_EQ(textCursorColumn, 1);
     EXPECT_EQ(textCursorRow, 1);
+}
+
+// What a run leaves in the platform layer is gone after the backend's reset, as in a new
+// program: the language and the play field on show among the rest.
+TEST(PlatformReset, WhatARunLeavesIsGone) {
+    gameLanguage = Language::English;
+    ReportPlayField(true, {32, 60, 40, 26, 5, 10, {400, 150, 480, 176, true}});
+    ReportCarriedPiece({100, 100, 139, 126, true});
+    ReportGameInProgress(true);
+    ReportKeysRead(true);
+    ReportRestartLosesNothing(false);
+    closeRequested = true;
+    playerMayBeGone = true;
+    randomSeed = 1234;
+    OpenSurface();
+    SetTextCursor(40, 12);
+    HeadlessReset();
+    EXPECT_EQ(gameLanguage, Language::French);
+    EXPECT_FALSE(playFieldShown);
+    EXPECT_EQ(playFieldOnShow.boardX, 0);
+    EXPECT_FALSE(playFieldOnShow.pieceBox.drawn);
+    EXPECT_FALSE(carriedPieceOnShow.drawn);
+    EXPECT_FALSE(gameInProgress);
+    EXPECT_FALSE(keysReadOnShow);
+    EXPECT_TRUE(restartLosesNothing);
+    EXPECT_FALSE(closeRequested);
+    EXPECT_FALSE(playerMayBeGone);
+    EXPECT_EQ(randomSeed, 0u);
+    EXPECT_FALSE(surfaceOpen);
+    EXPECT_EQ(textCursorColumn, 1);
+    EXPECT_EQ(textCursorRow, 1);
+    EXPECT_EQ(pointerLevel, -1);
 }

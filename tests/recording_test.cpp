@@ -205,7 +205,6 @@ protected:
     }
     void TearDown() override {
         HeadlessReset();
-        gameLanguage = Language::French;
         InFreshDirectory::TearDown();
     }
 };
@@ -245,7 +244,7 @@ TEST_F(RecordedGame, TheProofEarnsWhatTheGameShowed) {
         SCOPED_TRACE(session.what);
         const Recording planned = PlannedRecording(seedAtStart, session.pieces, session.pauseEvery);
         HeadlessReset();
-        ResetRecorder();
+        ResetRecording();
         gameLanguage = session.language;
         std::string error;
         ASSERT_TRUE(HeadlessLoadScript(Script(planned, session.visits), error)) << error;
@@ -294,7 +293,7 @@ TEST_F(RecordedGame, WatchedAgainItShowsTheSameGameAndChangesNothing) {
     std::string error;
     auto play = [&](const std::string& script) {
         HeadlessReset();
-        ResetRecorder();
+        ResetRecording();
         ASSERT_TRUE(HeadlessLoadScript(script, error)) << error;
         ASSERT_EQ(RunGame(), 0);
     };
@@ -313,7 +312,7 @@ TEST_F(RecordedGame, WatchedAgainItShowsTheSameGameAndChangesNothing) {
                 std::equal(first.begin() + 9, first.end(), table.begin() + 9));
 
     HeadlessReset();
-    ResetRecorder();
+    ResetRecording();
     std::vector<uint8_t> bytes;
     std::string why;
     ASSERT_TRUE(TableRecording(1, bytes, why)) << why;

@@ -18,12 +18,12 @@ protected:
     void SetUp() override {
         InFreshDirectory::SetUp();
         HeadlessReset();
-        ResetRecorder();
+        ResetRecording();
         WriteBytes("zantel.vmx", SmallPictureFile());
     }
     void TearDown() override {
         HeadlessReset();
-        ResetRecorder();
+        ResetRecording();
         InFreshDirectory::TearDown();
     }
 };
@@ -97,7 +97,7 @@ TEST_F(ResumedGame, ComesBackAsItWasLeftAndPlaysOn) {
 
         // The whole game played at once, for the recording it ends with.
         HeadlessReset();
-        ResetRecorder();
+        ResetRecording();
         std::string error;
         ASSERT_TRUE(HeadlessLoadScript(start + Moves(planned, 0, planned.events.size()) + "click 560 9\n", error));
         ASSERT_EQ(RunGame(), 0);
@@ -107,7 +107,7 @@ TEST_F(ResumedGame, ComesBackAsItWasLeftAndPlaysOn) {
         // board is drawn whole as a return from the rules draws it (drops overlap the grid's
         // lines in the order they came).
         HeadlessReset();
-        ResetRecorder();
+        ResetRecording();
         ASSERT_TRUE(HeadlessLoadScript(
             start + Moves(planned, 0, c.leftAfter) + "click 200 9\nclick 85 246\nclick 560 9\n", error));
         ASSERT_EQ(RunGame(), 0);
@@ -118,7 +118,7 @@ TEST_F(ResumedGame, ComesBackAsItWasLeftAndPlaysOn) {
 
         // Brought back: the same game on screen, before anything is done.
         HeadlessReset();
-        ResetRecorder();
+        ResetRecording();
         ResumeGameFrom("game.zrec");
         ASSERT_TRUE(HeadlessLoadScript("move 0 0\nclick 560 9\n", error));
         ASSERT_EQ(RunGame(), 0);
@@ -128,7 +128,7 @@ TEST_F(ResumedGame, ComesBackAsItWasLeftAndPlaysOn) {
 
         // And played on to its end: the recording is the whole game's.
         HeadlessReset();
-        ResetRecorder();
+        ResetRecording();
         ResumeGameFrom("game.zrec");
         ASSERT_TRUE(HeadlessLoadScript("move 0 0\n" + Moves(planned, c.leftAfter, planned.events.size()) +
                                            "click 560 9\n", error));
@@ -150,7 +150,7 @@ TEST_F(ResumedGame, ItsBestScoreTakesTheNameTyped) {
         kept.events.resize(played);
         WriteBytes("game.zrec", EncodeRecording(kept));
         HeadlessReset();
-        ResetRecorder();
+        ResetRecording();
         ResumeGameFrom("game.zrec");
         std::string error;
         ASSERT_TRUE(HeadlessLoadScript("move 0 0\nclick 80 9\nclick 320 200\ntext Kim\nkey 13\nmove 0 0\nclick 560 9\n",
@@ -169,7 +169,7 @@ TEST_F(ResumedGame, AnythingElseLeavesTheTitle) {
     const std::vector<std::vector<uint8_t>> files = {{}, {'Z', 'R', 'E', 'C'}, finished, damaged};
     for (const std::vector<uint8_t>& bytes : files) {
         HeadlessReset();
-        ResetRecorder();
+        ResetRecording();
         WriteBytes("game.zrec", bytes);
         testing::internal::CaptureStderr();
         ResumeGameFrom("game.zrec");

@@ -94,7 +94,6 @@ protected:
         if (surfaceOpen) CloseSurface();
     }
     void TearDown() override {
-        gameLanguage = Language::French;
         HeadlessReset();
         InFreshDirectory::TearDown();
     }

@@ -429,7 +429,6 @@ protected:
             setenv("XDG_CONFIG_HOME", oldConfigHome->c_str(), 1);
         else
             unsetenv("XDG_CONFIG_HOME");
-        windowSettings = WindowSettings{};
         SettingsFileTest::TearDown();
     }
     std::string File() const { return Path("zantel/zantel.conf"); }
@@ -502,7 +501,6 @@ TEST_F(SettingsDuringAGame, ALargeFileIsReadOrRefusedInOneLine) {
             SaveWindowSettings();
             return std::string(windowSettings.language ? "read" : "");
         });
-        gameLanguage = Language::French;
         EXPECT_EQ(report, "");
         EXPECT_EQ(Contents(File()), huge) << "written over";
         EXPECT_EQ(Contents(Path("errors")),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless.h"
+#include "backends/sdl/sdl_settings.h"
 #include "backends/shared/key_wait.h"
 #include "backends/shared/mouse_changes.h"
 #include "fresh_start.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
         // Tested here on their own, without a window backend to reset them.
         ResetKeyWait();
         ResetMouseChanges();
+        ResetWindowSettings();
     });
     return RUN_ALL_TESTS();
 }

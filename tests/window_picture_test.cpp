@@ -360,5 +360,4 @@ TEST(LiftedPiece, ThePieceShowsUpAndLeftWithAShadowOnItsPlace) {
     }
     carriedPieceOnShow = {};
     EXPECT_FALSE(LiftedPiece(true).drawn);
-    surfaceOpen = false;
 }

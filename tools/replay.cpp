@@ -73,7 +73,6 @@ int main(int argc, char** argv) {
         std::fputs(usage, stderr);
         return 2;
     }
-    gameLanguage = *language;
     std::ifstream file(argv[1], std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "zantel-replay: cannot read %s\n", argv[1]);
@@ -83,6 +82,7 @@ int main(int argc, char** argv) {
     script << file.rdbuf();
 
     HeadlessReset();
+    gameLanguage = *language;  // after the reset, which starts the game in French
     std::string error;
     if (!HeadlessLoadScript(script.str(), error)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());

@@ -4,7 +4,9 @@
 # scratch folder. Prints the rates reached and the median, 99th percentile and worst time of
 # each kind of request.
 #
-#   scripts/perf/server-load.sh [SECONDS [GAMES-PER-SECOND [READS-PER-SECOND]]]   (10, 500, 5000)
+#   scripts/perf/server-load.sh [SECONDS [GAMES-PER-SECOND [READS-PER-SECOND [DATABASES]]]]
+#
+# (10 s, 500 games, 5,000 reads, "sqlite,postgresql")
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/common.sh
@@ -18,5 +20,5 @@ c++ -std=c++20 -O2 -pthread scripts/perf/server_load.cpp -o "$work/server_load"
 echo "$(nproc) processors, load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 PYTHONDONTWRITEBYTECODE=1 python3 scripts/perf/server_load.py build/zantel-server build/zantel-server-recordings \
     "$work/server_load" \
-    "${1:-10}" "${2:-500}" "${3:-5000}"
+    "${1:-10}" "${2:-500}" "${3:-5000}" "${4:-sqlite,postgresql}"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

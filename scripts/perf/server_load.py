@@ -1,6 +1,9 @@
 """Runs server_load against zantel-server on each database (see server-load.sh).
 
     server_load.py ZANTEL-SERVER ZANTEL-SERVER-RECORDINGS SERVER-LOAD SECONDS GAMES-PER-SECOND READS-PER-SECOND
+                   [DATABASES]
+
+DATABASES: "sqlite", "postgresql" or both, comma-separated (the default).
 """
 import os
 import subprocess
@@ -20,6 +23,7 @@ def cpu_seconds(pid):
 
 def main():
     binary, tool, load, seconds, games, reads = sys.argv[1:7]
+    kinds = (sys.argv[7] if len(sys.argv) > 7 else "sqlite,postgresql").split(",")
     count = int(float(seconds) * float(games)) + 100
     with tempfile.TemporaryDirectory() as folder:
         site = os.path.join(folder, "site")
@@ -28,12 +32,12 @@ def main():
         # Games of 100 to 200 pieces, each recording its own (the times between events differ).
         with open(recordings, "w") as f:
             subprocess.run([tool, str(count), "200", "variants"], stdout=f, check=True)
-        for kind in ["sqlite", "postgresql"]:
+        for kind in kinds:
             address, postgres = database(kind, folder)
             try:
                 server = Server(binary, site, address, "--games-per-minute", "1000000")
                 try:
-                    print(f"{kind}:", flush=True)
+                    print(f"{kind} (load average {open('/proc/loadavg').read().split()[0]}):", flush=True)
                     before = cpu_seconds(server.process.pid)
                     subprocess.run([load, str(server.port), seconds, games, reads, recordings], check=True)
                     used = cpu_seconds(server.process.pid) - before

@@ -14,6 +14,17 @@ int32_t kindCounters[6];
 int16_t rowsCleared;
 int16_t patternPeriod;
 
+void ResetField() {
+    for (Piece& cell : boardCells) cell = {};
+    for (int16_t& colour : topColours) colour = 0;
+    nextPiece = {};
+    columnCount = rowCount = cellWidth = cellHeight = 0;
+    score = 0;
+    for (int32_t& count : kindCounters) count = 0;
+    rowsCleared = 0;
+    patternPeriod = 0;
+}
+
 // The five pieces that can be offered; the number is also the index into kindCounters.
 const Piece pieceVariants[6] = {
     {Empty, 0, 0},     // not used

@@ -33,5 +33,8 @@ void DealNextPiece();
 // Clears allowed[v] for every variant v (1..5) that the balance of kindCounters forbids.
 void MarkAllowedVariants(bool allowed[6]);
 void ResetBoard();
+// Every global above back to zero, as before start-up, for one process that runs the game
+// again from the start (the tests). ResetBoard is the new game's, which keeps the dimensions.
+void ResetField();
 void StartNewGame();
 void CompleteRow();

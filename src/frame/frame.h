@@ -38,6 +38,12 @@ void ClockTick();
 
 extern const PaletteEntry gamePalette[16];
 
+// The frame's globals back to their first values, for one process that runs the game again
+// from the start (the tests); ResetFrame calls the other two, each beside its own globals.
+void ResetFrame();
+void ResetMainLoop();
+void ResetGameClock();
+
 // The whole run: start-up, the main loop, shutdown. Returns the exit status.
 int RunGame();
 // Before RunGame: when `path` holds the recording of a game in progress, the start-up passes

@@ -8,6 +8,11 @@ ClockReading segmentStart = {};
 double playSeconds = 0;
 double bankedSeconds = 0;
 
+void ResetGameClock() {
+    segmentStart = {};
+    playSeconds = bankedSeconds = 0;
+}
+
 void MarkSegmentStart() { segmentStart = ReadClock(); }
 
 static constexpr long hundredthsPerHour = 360000;

@@ -6,6 +6,8 @@
 int16_t pointerButtons = 0, pointerX = 0, pointerY = 0;
 int16_t pressButtons = 0, lastX = 0, lastY = 0;
 
+void ResetMainLoop() { pointerButtons = pointerX = pointerY = pressButtons = lastX = lastY = 0; }
+
 static void StatusReading() { ReadMouseStatus(pointerButtons, pointerX, pointerY); }
 
 void MainLoop() {

@@ -20,6 +20,16 @@ int16_t rulesPage = 0;
 bool quitRequested = false;
 int16_t levelShown = 0;
 
+void ResetFrame() {
+    state = previousState = 0;
+    savedSeed = 0;
+    rulesPage = 0;
+    quitRequested = false;
+    levelShown = 0;
+    ResetMainLoop();
+    ResetGameClock();
+}
+
 void StartUp() {
     // Early initialisation, still in text mode.
     ShowNotice();

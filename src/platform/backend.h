@@ -28,9 +28,19 @@ ClockReading BackendReadClock();
 bool EndingAnnounced();
 // Everything the platform layer keeps back as it is when the program starts: the surface
 // closed and black, no palette, no keys, the text screen empty, the pointer hidden, the
-// window open and no ending announced. For a backend's reset, so that one process can run
-// the game again from the start (the tests).
+// window open, no ending announced, the game in French. For a backend's reset, so that one
+// process can run the game again from the start (the tests).
 void ResetPlatform();
+// The same for the globals of one file each, which ResetPlatform calls in turn: the surface,
+// the input (keys, pointer, and what the game reports on show), the text screen, the
+// language, the random generator, the recording on show and the mouse played back.
+void ResetSurface();
+void ResetInput();
+void ResetTextScreen();
+void ResetLanguage();
+void ResetRandom();
+void ResetGameRecording();
+void ResetMousePlayback();
 
 // One step of the band scroll has been drawn: show it, paced so the slide is seen.
 void BackendBandStepShown();

@@ -6,6 +6,8 @@ ClockReading ReadClock() { return BackendReadClock(); }
 
 uint32_t randomSeed = 0;
 
+void ResetRandom() { randomSeed = 0; }
+
 void SeedFromClock() {
     const ClockReading now = ReadClock();
     randomSeed = ((now.hour * 60u + now.minute) * 60u + now.second) * 100u + now.hundredths;

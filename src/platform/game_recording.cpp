@@ -1,4 +1,5 @@
 // The game's recording as the game last reported it, for the backends that keep it.
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 std::vector<uint8_t> recordingOnShow;
@@ -14,3 +15,6 @@ void ReportGameRecording(std::vector<uint8_t> bytes, bool finished) {
 }
 
 void ReportGameScore(int32_t points) { recordingScore = points; }
+
+// No recording, and whatever a backend kept of the last one is stale.
+void ResetGameRecording() { ReportGameRecording({}, false); }

@@ -10,6 +10,7 @@ static std::deque<uint8_t> keyBuffer;
 
 int pointerLevel = -1;
 bool closeRequested = false;
+bool playerMayBeGone = false;
 
 ButtonArea buttonsOnShow[maxButtonsOnShow];
 int buttonsOnShowCount = 0;
@@ -42,6 +43,20 @@ void ReportKeysRead(bool read) { keysReadOnShow = read; }
 bool restartLosesNothing = true;
 
 void ReportRestartLosesNothing(bool losesNothing) { restartLosesNothing = losesNothing; }
+
+void ResetInput() {
+    keyBuffer.clear();
+    pointerLevel = -1;
+    closeRequested = false;
+    playerMayBeGone = false;
+    for (ButtonArea& area : buttonsOnShow) area = {};
+    buttonsOnShowCount = 0;
+    ReportPlayField(false, {});
+    ReportCarriedPiece({});
+    ReportGameInProgress(false);
+    ReportKeysRead(false);
+    ReportRestartLosesNothing(true);
+}
 
 void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
     switch (ax) {
@@ -105,8 +120,6 @@ bool KeyWaiting() {
     if (keyBuffer.empty()) BackendPollKeys();
     return !keyBuffer.empty();
 }
-
-bool playerMayBeGone = false;
 
 std::optional<uint8_t> GetKeyUnlessAway() {
     while (keyBuffer.empty()) {

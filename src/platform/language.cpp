@@ -1,7 +1,10 @@
 // The language the game's texts are shown in, as the program chose it.
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 Language gameLanguage = Language::French;
+
+void ResetLanguage() { gameLanguage = Language::French; }
 
 std::optional<Language> LanguageNamed(std::string_view name) {
     if (name == "fr") return Language::French;

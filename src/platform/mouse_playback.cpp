@@ -2,6 +2,7 @@
 // them as it reads the mouse, so it plays the game with its own screens and pace.
 #include <deque>
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 bool mousePlayedBack = false;
@@ -29,6 +30,11 @@ void PlayBackMouse(std::vector<PlayedReading> readings) {
     mousePlayedBack = !waiting.empty();
     anchored = false;
     current = {0, 0, 0, 0};
+}
+
+void ResetMousePlayback() {
+    PlayBackMouse({});
+    lastDueHundredths = 0;
 }
 
 int32_t PlayedReadingDueInMilliseconds() {

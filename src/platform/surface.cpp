@@ -35,32 +35,28 @@ void OpenSurface() {
     BackendOpenSurface();
 }
 
-// The surface holds most of what the platform keeps; the rest is reset through its own
-// procedures.
-void ResetPlatform() {
+void ResetSurface() {
     std::memset(surfacePixels, 0, sizeof surfacePixels);
     std::memset(surfacePalette, 0, sizeof surfacePalette);
     ++surfaceGeneration;  // whatever a backend showed is stale
     surfaceOpen = false;
+    drawingSuspended = false;
     drawColour = 15;
     fillColour = 15;
     endingAnnounced = false;
-    drawingSuspended = false;
+}
+
+// One call for each file of the platform layer that keeps globals; each reset stands beside
+// the globals it covers, so that a new one is reset where it is written.
+void ResetPlatform() {
+    ResetSurface();
     RestoreAdapterDefaults();
-    pointerLevel = -1;
-    closeRequested = false;
-    ClearKeyBuffer();
-    ReportButtonsOnShow(nullptr, 0);
-    ReportGameInProgress(false);
-    ReportKeysRead(false);
-    ReportRestartLosesNothing(true);
-    playerMayBeGone = false;
-    ReportCarriedPiece({});
-    ReportGameRecording({}, false);
-    PlayBackMouse({});
-    std::memset(textCells, 0, sizeof textCells);
-    SetTextCursor(1, 1);
-    randomSeed = 0;
+    ResetInput();
+    ResetTextScreen();
+    ResetLanguage();
+    ResetRandom();
+    ResetGameRecording();
+    ResetMousePlayback();
 }
 
 void CloseSurface() {

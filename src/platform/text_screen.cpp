@@ -2,10 +2,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 uint8_t textCells[textRows][textColumns];
 int textCursorColumn = 1, textCursorRow = 1;
+
+// As at start: every cell zero, not yet cleared to spaces.
+void ResetTextScreen() {
+    std::memset(textCells, 0, sizeof textCells);
+    textCursorColumn = 1;
+    textCursorRow = 1;
+}
 
 void ClearTextScreen() {
     std::memset(textCells, ' ', sizeof textCells);

@@ -12,6 +12,12 @@ bool watchingGame = false;
 bool gameNumberChosen = false;
 uint32_t chosenGameNumber = 0;
 
+void ResetKeptGames() {
+    watchingGame = false;
+    gameNumberChosen = false;
+    chosenGameNumber = 0;
+}
+
 static constexpr char keptMagic[4] = {'Z', 'K', 'E', 'P'};
 static constexpr uint8_t keptVersion = 1;
 static constexpr size_t statisticsEnd = 8 + 44;       // the header and the statistics

@@ -15,17 +15,14 @@ bool recordingOverflowed = false;
 // What the bytes so far take, to stop before the largest recording a reader accepts.
 static size_t encodedBytes = 0;
 
-void ResetRecorder() {
+void ResetRecording() {
     gameRecording = Recording{};
     recordingDay = 0;
     recordingOpen = false;
     recordingOverflowed = false;
     encodedBytes = 0;
-    watchingGame = false;
-    gameNumberChosen = false;
-    chosenGameNumber = 0;
-    resumeKeptGame = false;
-    ReportGameRecording({}, false);
+    ResetKeptGames();
+    ResetResume();
 }
 
 // The play clock, to the hundredth: what was banked when play was last left, and the time

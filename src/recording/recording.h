@@ -84,7 +84,12 @@ void RecordGameStart(uint32_t seed);
 void RecordDrop(int16_t column, int16_t row);
 void RecordPause();
 void RecordGameEnd();
-void ResetRecorder();
+// The recordings' globals back to their first values, for one process that runs the game
+// again from the start (the tests): ResetRecording calls ResetKeptGames and ResetResume, each
+// beside its own.
+void ResetRecording();
+void ResetKeptGames();
+void ResetResume();
 // The recording goes on from a game in progress brought back (ResumeRecordedGame).
 void ContinueRecording(const Recording& recording);
 

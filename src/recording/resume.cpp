@@ -13,6 +13,11 @@
 bool resumeKeptGame = false;
 Recording keptGameInProgress;
 
+void ResetResume() {
+    resumeKeptGame = false;
+    keptGameInProgress = Recording{};
+}
+
 bool ResumeRecordedGame(const Recording& recording) {
     // The menu as its click leaves it, then the game of that click.
     state = MenuScreen;

@@ -9,6 +9,12 @@
 std::vector<uint8_t> saveUnder;
 int16_t dragActive = -1;
 
+// The only globals of the drawing; nothing carried.
+void ResetRender() {
+    saveUnder.clear();
+    dragActive = -1;
+}
+
 int16_t HitNextPieceBox(int16_t x, int16_t y) {
     // Two cells wide whatever the piece, so a Straight can be taken by its empty half too.
     if (state == PlayScreen && x >= 400 && x <= 400 + 2 * cellWidth && y >= 150 && y <= 150 + cellHeight)

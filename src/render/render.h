@@ -15,6 +15,9 @@ void DrawBoard();
 
 extern std::vector<uint8_t> saveUnder;
 extern int16_t dragActive;
+// The drawing's globals back to their first values, for one process that runs the game again
+// from the start (the tests).
+void ResetRender();
 int16_t HitNextPieceBox(int16_t x, int16_t y);
 // Tells the platform layer where the board and the next-piece box lie, or that they are gone.
 void ReportPlayFieldOnShow(bool shown);

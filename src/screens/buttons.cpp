@@ -39,6 +39,12 @@ static const char* ButtonLabel(int index) {
 
 MenuButton buttonTable[11];
 
+void ResetScreens() {
+    for (MenuButton& button : buttonTable) button = {};
+    ResetScoreTable();
+    ResetPictures();
+}
+
 void InitButtonTable() {
     for (int index = 1; index <= 10; ++index) {
         buttonTable[index] = buttonDefaults[index];

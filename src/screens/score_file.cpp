@@ -10,6 +10,10 @@
 
 ScoreEntry scoreTable[11];
 
+void ResetScoreTable() {
+    for (ScoreEntry& entry : scoreTable) entry = {};
+}
+
 static const char* const scoreFileName = "scorzant.dta";
 static constexpr size_t slotBytes = 13;
 static constexpr size_t tableBytes = 10 * slotBytes;

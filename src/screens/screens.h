@@ -38,6 +38,13 @@ void ShowHighScores();
 void ShowRulesPage(int16_t page);
 
 extern std::vector<uint8_t> pictures[6];  // 1..5
+
+// The screens' globals back to their first values, for one process that runs the game again
+// from the start (the tests): ResetScreens resets the buttons and calls the other two, each
+// beside its own globals.
+void ResetScreens();
+void ResetScoreTable();
+void ResetPictures();
 void ShowNotice();
 void LoadPictures();
 void DrawStartPrompt();

@@ -10,6 +10,10 @@
 
 std::vector<uint8_t> pictures[6];
 
+void ResetPictures() {
+    for (std::vector<uint8_t>& picture : pictures) picture.clear();
+}
+
 namespace {
 
 const char* const pictureFile = "zantel.vmx";

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <string>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -99,11 +101,20 @@ public:
 
     ssize_t read(char* bytes, size_t size) override {
         if (next_ == end_) {
-            if (bytesRead_ >= maxRequestBytes || !is_readable()) {
+            if (bytesRead_ >= maxRequestBytes) {
                 failed_ = true;
                 return -1;
             }
-            const ssize_t got = recv(sock_, buffer_, sizeof buffer_, 0);
+            // Bytes already there are taken at once; only for the rest does it wait, within
+            // the limits.
+            ssize_t got = recv(sock_, buffer_, sizeof buffer_, MSG_DONTWAIT);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!is_readable()) {
+                    failed_ = true;
+                    return -1;
+                }
+                got = recv(sock_, buffer_, sizeof buffer_, 0);
+            }
             if (got <= 0) {
                 failed_ = true;
                 return got;
@@ -117,18 +128,50 @@ public:
         next_ += taken;
         return ssize_t(taken);
     }
+    // An answer's head and body are written separately: gathered here, they leave in one
+    // packet, and the client wakes once for the answer, not once for each part.
     ssize_t write(const char* bytes, size_t size) override {
-        if (!is_writable()) return -1;
-        return send(sock_, bytes, size, MSG_NOSIGNAL);
+        if (unsent_.size() + size > sendBuffer && !Flush()) return -1;
+        if (size >= sendBuffer) return SendAll(bytes, size) ? ssize_t(size) : -1;
+        unsent_.append(bytes, size);
+        return ssize_t(size);
+    }
+    // Sends what was gathered; false when the client does not take it in time.
+    bool Flush() {
+        const bool sent = SendAll(unsent_.data(), unsent_.size());
+        unsent_.clear();
+        return sent;
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
         ip = address_;
         port = port_;
     }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { ip = AddressOf(sock_, false, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        if (localPort_ < 0) localAddress_ = AddressOf(sock_, false, localPort_);
+        ip = localAddress_;
+        port = localPort_;
+    }
     socket_t socket() const override { return sock_; }
 
 private:
+    static constexpr size_t sendBuffer = 16 * 1024;
+
+    // Waits for room only when the socket has none, each wait within the write limit.
+    bool SendAll(const char* bytes, size_t size) {
+        while (size > 0) {
+            const ssize_t sent = send(sock_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0) {
+                bytes += sent;
+                size -= size_t(sent);
+            } else if (sent < 0 && errno == EINTR) {
+                continue;
+            } else if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !is_writable()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool Wait(short what, Clock::time_point until) const {
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
@@ -144,6 +187,9 @@ private:
     std::string address_;
     int port_;
     char buffer_[4096];
+    std::string unsent_;
+    mutable std::string localAddress_;
+    mutable int localPort_ = -1;
     size_t next_ = 0, end_ = 0;
     size_t bytesRead_ = 0;
     bool failed_ = false;
@@ -195,7 +241,8 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
             request.ranges.clear();
             request.headers.erase("Range");
         });
-        if (!ok || closed || last || stream.Failed()) break;
+        const bool flushed = stream.Flush();
+        if (!ok || !flushed || closed || last || stream.Failed()) break;
     }
     Release(address);
     Close(sock);

@@ -50,7 +50,10 @@ class Store {
 public:
     virtual ~Store() = default;
     // Keeps the games in one transaction, all or none, and returns only once it is
-    // committed: one wait for the disk for many games (see keeper.cpp).
+    // committed: one wait for the disk for many games (see keeper.cpp). One exception to a
+    // failed call changing nothing: PostgreSQL's connection lost between the commit and the
+    // look-up of a game kept before fails the call with the batch kept; each game sent again
+    // is then found, with its id.
     virtual bool KeepAll(const std::vector<NewGame>& games, std::vector<KeptGame>& kept, std::string& error) = 0;
     // The best games, best first (equal scores: the first kept first); day 0 for all time.
     virtual std::optional<std::vector<HallEntry>> Best(int32_t day, std::string& error) = 0;

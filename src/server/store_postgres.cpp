@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include "server/store.h"
 
@@ -85,7 +86,14 @@ class PostgresStore : public Store {
 public:
     explicit PostgresStore(std::string address, PGconn* first) : address_(std::move(address)) {
         idle_.push_back(first);
+        // The connections the keepers and a reader use at once are made now: a connection is a
+        // new process of the database's, long to start on a busy machine, and the first games
+        // would wait for it.
+        std::string ignored;
+        for (int i = 1; i < connectionsAtStart; ++i)
+            if (PGconn* db = Connect(address_, ignored)) idle_.push_back(db);
     }
+    static constexpr int connectionsAtStart = 6;
     ~PostgresStore() override {
         for (PGconn* db : idle_) PQfinish(db);
     }
@@ -94,17 +102,17 @@ public:
         PGconn* db = Borrow(error);
         if (!db) return false;
         kept.clear();
-        bool ok = Run(db, "BEGIN", error) && InsertAll(db, games, kept, error);
-        // A game kept before, perhaps by another server a moment ago: a statement of its own
-        // sees it.
-        for (size_t i = 0; ok && i < games.size(); ++i)
-            if (kept[i].id == 0) ok = FindKept(db, games[i], kept[i], error);
-        ok = ok && Run(db, "COMMIT", error);
-        if (!ok) {
+        bool ok = CommitAll(db, games, kept, error);
+        if (!ok && PQtransactionStatus(db) != PQTRANS_IDLE) {
             std::string ignored;
             Run(db, "ROLLBACK", ignored);
-            kept.clear();
         }
+        // A game kept before, perhaps by another server a moment ago, is found once the batch is
+        // committed: a statement of its own sees it. Were this lost, the batch is answered as
+        // failed although its new games are kept; sent again, each is found.
+        for (size_t i = 0; ok && i < games.size(); ++i)
+            if (kept[i].id == 0) ok = FindKept(db, games[i], kept[i], error);
+        if (!ok) kept.clear();
         GiveBack(db);
         return ok;
     }
@@ -294,15 +302,20 @@ private:
         return ok;
     }
 
-    // Every insert sent at once and their answers read after: one round trip for the batch,
-    // not one a game. A game kept before gets id 0.
-    static bool InsertAll(PGconn* db, const std::vector<NewGame>& games, std::vector<KeptGame>& kept,
+    // The transaction sent whole, its answers read after: one round trip and one wait for the
+    // disk for the batch, not one a game or a statement, which counts on a busy machine where
+    // each wake-up of the database's process waits for a processor. A game kept before gets
+    // id 0. True only once the COMMIT is answered, that is once the games are on disk.
+    static bool CommitAll(PGconn* db, const std::vector<NewGame>& games, std::vector<KeptGame>& kept,
                           std::string& error) {
         if (!PQenterPipelineMode(db)) {
             error = Said(db, "cannot send the games together");
             return false;
         }
-        bool ok = true;
+        const auto send = [db](const char* sql) {
+            return PQsendQueryParams(db, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        };
+        bool ok = send("BEGIN");
         for (const NewGame& game : games) {
             const std::string score = std::to_string(game.score), rows = std::to_string(game.rows),
                               pieces = std::to_string(game.pieces), seed = std::to_string(game.seed),
@@ -317,27 +330,40 @@ private:
                 " ON CONFLICT (digest) DO NOTHING RETURNING id, score",
                 9, nullptr, values, lengths, binary, 0);
         }
-        ok = ok && PQpipelineSync(db);
+        ok = ok && send("COMMIT") && PQpipelineSync(db);
         if (!ok) error = Said(db, "cannot send the games");
-        // Each insert's result then a null, and the sync's result last.
-        for (size_t i = 0; ok && i < games.size(); ++i) {
-            Result inserted(PQgetResult(db));
-            if (!inserted.Is(PGRES_TUPLES_OK)) {
-                error = Said(db, "cannot keep the game");
-                ok = false;
-            } else {
-                KeptGame one;
-                if (PQntuples(inserted.handle) == 1) {
-                    one.id = std::atoll(PQgetvalue(inserted.handle, 0, 0));
-                    one.score = std::atoi(PQgetvalue(inserted.handle, 0, 1));
-                }
-                kept.push_back(one);
-            }
+        // BEGIN's result, each insert's, COMMIT's, each followed by a null; the sync's last.
+        const auto next = [db, &ok, &error](ExecStatusType wanted, const char* what) {
+            PGresult* one = PQgetResult(db);
             Result end(PQgetResult(db));
+            if (ok && PQresultStatus(one) != wanted) {
+                error = Said(db, what);
+                ok = false;
+            }
+            return one;
+        };
+        if (ok) Result begun(next(PGRES_COMMAND_OK, "cannot begin a transaction"));
+        for (size_t i = 0; ok && i < games.size(); ++i) {
+            Result inserted(next(PGRES_TUPLES_OK, "cannot keep the game"));
+            if (!ok) break;
+            KeptGame one;
+            if (PQntuples(inserted.handle) == 1) {
+                one.id = std::atoll(PQgetvalue(inserted.handle, 0, 0));
+                one.score = std::atoi(PQgetvalue(inserted.handle, 0, 1));
+            }
+            kept.push_back(one);
+        }
+        if (ok) {
+            Result committed(next(PGRES_COMMAND_OK, "cannot commit the games"));
+            // A transaction that failed answers its COMMIT with ROLLBACK.
+            if (ok && std::string_view(PQcmdStatus(committed.handle)) != "COMMIT") {
+                error = "the database rolled the games back";
+                ok = false;
+            }
         }
         // Whatever came of it, the results up to the sync are read so the connection is usable
-        // (a null ends each query's results; a lost connection gives only nulls).
-        for (size_t left = 2 * games.size() + 2; left > 0; --left) {
+        // (a lost connection gives only nulls).
+        for (size_t left = 2 * games.size() + 6; left > 0; --left) {
             PGresult* rest = PQgetResult(db);
             if (!rest) continue;
             const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;

@@ -601,7 +601,7 @@ TEST_F(WebBackend, AGameWatchedPlaysToItsEndWithNoInput) {
     EXPECT_FALSE(page.scriptOver);  // the watch ended the program, not the end of the script
     EXPECT_GE(page.sleeps.size(), 20u);
     for (const auto& sleep : page.sleeps) EXPECT_GE(sleep.milliseconds, 0) << "a sleep without end, on screen " << sleep.state;
-    ResetRecorder();
+    ResetRecording();
 }
 
 }  // namespace

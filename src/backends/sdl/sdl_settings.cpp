@@ -22,6 +22,13 @@ bool NothingThere(const std::string& path) {
 }
 }  // namespace
 
+void ResetWindowSettings() {
+    windowSettings = {};
+    settingsPath.clear();
+    atStart = {};
+    fileOurs = false;
+}
+
 void LoadWindowSettings(bool fullScreen, bool squarePixels) {
     settingsPath = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     WindowSettings fromFile;

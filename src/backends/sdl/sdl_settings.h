@@ -78,3 +78,6 @@ void SaveWindowSettings();
 // choices (true means asked for), which hold for this run only. Best effort, like the save; a
 // file too large to be one is said in one line on the error output, in the game's language.
 void LoadWindowSettings(bool fullScreen, bool squarePixels);
+// As before the settings were loaded, with no file to write: for one process that starts again
+// (the tests).
+void ResetWindowSettings();
