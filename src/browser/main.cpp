@@ -9,21 +9,13 @@
 
 int main() {
     gameLanguage = zantel_web_english() ? Language::English : Language::French;
-    NoteStoredFiles();
     // The page puts here the recording of a game to watch, or of a game left in progress (a
     // reload, a closed tab).
     const bool watching = WatchGameFrom("partie-a-regarder.zrec", zantel_web_watch_speed());
     zantel_web_watching(watching);
     if (!watching) ResumeGameFrom("partie-en-cours.zrec");
-    int status = RunGame();
-    // The game polls between saving and ending, so this finds nothing new unless the game
-    // stopped on an error right after a save.
-    try {
-        StoreChangedFiles();
-    } catch (const RunTimeFailure& failure) {
-        ReportRunTimeError(failure.message);
-        status = 1;
-    }
+    const int status = RunGame();
+    // The game's last report (its end) may have come with no sleep after it.
     HandOverRecording();
     if (status == 0) WriteEndScreen();
     PresentIfChanged();

@@ -120,11 +120,6 @@ static void TakeInput() {
     }
 }
 
-static void TakeEvents() {
-    TakeInput();
-    StoreChangedFiles();
-}
-
 static_assert(webPlayKey::left == static_cast<int>(PlayKey::Left) &&
               webPlayKey::right == static_cast<int>(PlayKey::Right) &&
               webPlayKey::up == static_cast<int>(PlayKey::Up) &&
@@ -164,11 +159,11 @@ static void Sleep(double milliseconds, bool forKey = false) {
     HandOverRecording();
     SleepBegins();
     zantel_web_wait(milliseconds, false, forKey);
-    TakeEvents();
+    TakeInput();
 }
 
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
-    TakeEvents();
+    TakeInput();
     const bool news = MouseNews(pointerScreenX, pointerScreenY);
     // A game watched again wakes for its next reading.
     const int32_t due = PlayedReadingDueInMilliseconds();
@@ -177,7 +172,7 @@ void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
 }
 
 void BackendPollKeys() {
-    TakeEvents();
+    TakeInput();
     // A change waiting for the mouse reading that follows this poll needs no sleep first;
     // one that no reading comes for (the notice) must not keep the poll awake.
     const double now = zantel_web_now();
@@ -195,7 +190,7 @@ void BackendPollKeys() {
 void BackendWaitKey() {
     const uint32_t before = KeysDelivered();
     waitingForKey = true;
-    TakeEvents();
+    TakeInput();
     while (KeysDelivered() == before && !closeRequested && !playerMayBeGone) Sleep(-1, true);
     waitingForKey = false;
 }
@@ -221,6 +216,6 @@ ClockReading BackendReadClock() { return LocalClockReading(static_cast<int64_t>(
 // the canvas at the start of the next frame, and the game draws the following one meanwhile.
 void BackendBandStepShown() {
     zantel_web_wait(0, true, false);
-    TakeEvents();
+    TakeInput();
     PresentIfChanged();
 }
