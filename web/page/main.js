@@ -2,7 +2,7 @@
 // the score file in the browser's storage, and the game's start and end. The game itself is
 // zantel.js + zantel.wasm; its web backend reaches this page through `page` (backend.js).
 import { askBeforeLeaving, hideLanguageNote, page } from './backend.js';
-import { dataFiles, download, downloaded, failure, hideError, LoadFailure, printError, programLoaded, showError }
+import { download, downloaded, failure, hideError, LoadFailure, printError, programLoaded, showError, startBringing }
   from './loading.js';
 import { clearQueue, onHidden } from './queue.js';
 import { askedWatch, startBestScores, watchFile } from './best_scores.js';
@@ -13,7 +13,8 @@ import { pageLanguage, run } from './run.js';
 import { canvas, layout, setPlayField } from './screen.js';
 import { startResults } from './results.js';
 import { keptGamesFile, loadStored } from './storage.js';
-import { gameStarted, startUpdates } from './update.js';
+import { gameStarted, keepLanguage, startUpdates } from './update.js';
+import { warmTitle } from './warm.js';
 
 // Every module has come and run: index.html's guard has nothing to say.
 window.zantelPageRuns = true;
@@ -29,6 +30,7 @@ async function start() {
   run.restartLosesNothing = true;
   run.language = document.documentElement.lang;
   run.storageRefused = false;
+  run.loadFailed = false;
   run.watching = false;
   askBeforeLeaving(false);
   hideLanguageNote();
@@ -41,7 +43,6 @@ async function start() {
   canvas.focus({preventScroll: true, focusVisible: false});
   if (!downloaded()) loading.hidden = false;  // asked for again after a failure
   let program;
-  let files;
   let saved;
   let keptGames;
   let kept;
@@ -50,7 +51,7 @@ async function start() {
     const stored = loadStored(storedFile).catch((error) => {
       throw new LoadFailure('storage', failure(storedFile, error.message));
     });
-    [[program, files], [saved, keptGames], kept, watch] =
+    [program, [saved, keptGames], kept, watch] =
       await Promise.all([download(), stored, loadKeptGame(), askedHallWatch(), programLoaded]);
     // A game to watch goes first, and leaves a game in progress kept for the next start. A deal
     // the address asks for goes before a game left in progress: the browser asked the player
@@ -79,7 +80,6 @@ async function start() {
     },
     preRun: [(module) => {
       run.game = module;
-      dataFiles.forEach((name, i) => module.FS.writeFile(name, files[i]));
       if (saved) module.FS.writeFile(storedFile, saved);
       if (keptGames) module.FS.writeFile(keptGamesFile, keptGames);
       if (kept) module.FS.writeFile(keptGameFile, kept);
@@ -93,6 +93,13 @@ async function start() {
       // a request the old worker still handles as the new one takes over holds the old one in
       // charge, for half a minute in Chromium.
       if (!gameStarted()) startHallOfFame();
+      // The pictures and the rules while the notice shows, once it has been drawn; then the
+      // service worker keeps them for the next visits. Meanwhile the title's code is made ready.
+      const language = run.language;
+      setTimeout(() => {
+        startBringing(language).then(() => keepLanguage(language), () => {});
+        warmTitle(program, language);
+      });
     },
   });
 }

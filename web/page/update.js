@@ -73,3 +73,10 @@ export function gameStarted() {
   takeWaitingBuild();
   return takingOver;
 }
+
+// The data files of the player's language have come: the service worker keeps them too, for
+// playing offline; the other language's come only to a player who switches.
+export function keepLanguage(language) {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.ready.then((ready) => ready.active && ready.active.postMessage({keep: language}), () => {});
+}
