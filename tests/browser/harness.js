@@ -50,7 +50,7 @@ function siteName(site, name) {
 const siteModules = (site) => fs.readdirSync(site).filter((file) => /^(?!zantel\.)[a-z_]+\.[0-9a-f]{10}\.js$/.test(file));
 
 function checkSite(site) {
-  for (const file of ['index.html', 'main.js', 'zantel.js', 'zantel.wasm', 'zantel.vmx'])
+  for (const file of ['index.html', 'main.js', 'zantel.js', 'zantel.wasm', 'zantel-fr.vmx'])
     if (!fs.existsSync(site) || !siteName(site, file))
       missing(`the site in ${site} has no ${file} (scripts/build-web.sh builds it)`);
 }

@@ -38,6 +38,10 @@ async function keepRecords(page) {
       get: () => module,
       set: (made) => {
         module = (options) => {
+          // Only the player's game, the first module made: the page's second one, which readies
+          // the title's code during the notice, is fed its own key.
+          if (window.zantelSpied) return made(options);
+          window.zantelSpied = true;
           const next = options.page.nextEvent;
           options.page.nextEvent = () => {
             const record = next();
