@@ -34,6 +34,7 @@ void WebReset() {
     ResetMouseChanges();
     ForgetShownScreen();
     ForgetStoredFiles();
+    ForgetHandedOverRecording();
     ForgetHandedOver();
 }
 
@@ -133,6 +134,7 @@ static void Sleep(double milliseconds, bool forKey = false) {
     HandOverButtons();
     HandOverGameInProgress();
     HandOverRestartLosesNothing();
+    HandOverRecording();
     SleepBegins();
     zantel_web_wait(milliseconds, false, forKey);
     TakeInput();
@@ -153,7 +155,11 @@ void BackendPollKeys() {
     // one that no reading comes for (the notice) must not keep the poll awake.
     const double now = zantel_web_now();
     if (MustNotSleep() || MouseChangeAwaited(now)) return;
-    if (surfaceOpen) return Sleep(-1);
+    if (surfaceOpen) {
+        // A game watched again wakes for its next reading, where no input may ever come.
+        const int32_t due = PlayedReadingDueInMilliseconds();
+        return Sleep(due >= 0 ? due : -1);
+    }
     PresentIfChanged();  // the notice's time counts from when it shows
     Sleep(TextScreenSleepMs(static_cast<int64_t>(now)));
 }
