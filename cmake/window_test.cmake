@@ -14,7 +14,7 @@ target_link_libraries(zantel-present-probe PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LI
 add_test(NAME window.play_session
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/play_session.sh
     $<TARGET_FILE:zantel> $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe>
-    $<TARGET_FILE:zantel-window-watch> ${CMAKE_BINARY_DIR}/data $<TARGET_FILE:zantel-present-probe>)
+    ${CMAKE_BINARY_DIR}/data $<TARGET_FILE:zantel-present-probe>)
 set_tests_properties(window.play_session PROPERTIES TIMEOUT 600 LABELS window)
 
 # Keys in a real window: a key pressed as the window first shows, Escape on the title, the
