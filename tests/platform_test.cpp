@@ -165,6 +165,7 @@ TEST(PlatformReset, WhatARunLeavesIsGone) {
     closeRequested = true;
     playerMayBeGone = true;
     randomSeed = 1234;
+    holdWaitMilliseconds = 100;
     OpenSurface();
     SetTextCursor(40, 12);
     HeadlessReset();
@@ -179,6 +180,7 @@ TEST(PlatformReset, WhatARunLeavesIsGone) {
     EXPECT_FALSE(closeRequested);
     EXPECT_FALSE(playerMayBeGone);
     EXPECT_EQ(randomSeed, 0u);
+    EXPECT_EQ(holdWaitMilliseconds, 2000);
     EXPECT_FALSE(surfaceOpen);
     EXPECT_EQ(textCursorColumn, 1);
     EXPECT_EQ(textCursorRow, 1);

@@ -42,9 +42,9 @@ class ScoresTogether : public InFreshScoreDirectory {};
 // into FIFOs `held`1.png and `held`2.png: each waits for a reader, so the test decides when
 // the game goes on. Then it types the name and quits. Its process ends with the test's.
 // With `shot`, the best scores shown after the name are shot into that file; `language` is the
-// game's.
+// game's. It waits `holdWait` milliseconds for another game that holds the score file.
 pid_t StartReplay(const fs::path& folder, const std::string& name, const std::string& held,
-                  const std::string& shot = "", const char* language = "fr") {
+                  const std::string& shot = "", const char* language = "fr", const char* holdWait = "2000") {
     std::ofstream(folder / (name + ".txt"))
         << "key 32\nmove 0 0\nclick 320 175\nclick 80 9\nclick 80 9\nclick 320 200\n"
         << (held.empty() ? "" : "shot " + held + "1.png\nshot " + held + "2.png\n") << "text " << name
@@ -55,8 +55,8 @@ pid_t StartReplay(const fs::path& folder, const std::string& name, const std::st
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (chdir(folder.c_str()) != 0) _exit(127);
         const std::string script = name + ".txt";
-        execl(ZANTEL_REPLAY_TOOL, ZANTEL_REPLAY_TOOL, "--lang", language, script.c_str(),
-              static_cast<char*>(nullptr));
+        execl(ZANTEL_REPLAY_TOOL, ZANTEL_REPLAY_TOOL, "--lang", language, "--hold-wait", holdWait,
+              script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return game;
@@ -214,7 +214,8 @@ TEST_F(ScoresTogether, AGameStalledInItsSaveNeitherHangsNorLosesTheOthersScore) 
         WriteBytes("scorzant.dta", LowTable());
         const pid_t stalled = StartStalledSave();
         ASSERT_GT(stalled, 0) << row.what << ": the stalled save did not stop where it should";
-        const pid_t first = StartReplay(directory, "FIRST", "", "kept-aside.png", row.language);
+        // Its waits shortened from the two seconds of play: nothing but the stall ends them.
+        const pid_t first = StartReplay(directory, "FIRST", "", "kept-aside.png", row.language, "100");
         const std::string how = EndedWithin(first, 20);
         EXPECT_EQ(how, "") << row.what << ": FIRST ended with " << how;
         EXPECT_EQ(ReadBytes("scorzant.dta"), LowTable()) << row.what << ": written without the hold";
@@ -239,6 +240,8 @@ TEST_F(ScoresTogether, AGameStalledInItsSaveNeitherHangsNorLosesTheOthersScore) 
 TEST_F(ScoresTogether, ScoresKeptAsideGoInAtTheNextStart) {
     WriteBytes("scorzant.dta", DefaultFile());
     const pid_t stopped = HoldLockedAndStop("scorzant.dta", false);
+    // Each save waits its while for the stopped holder: a tenth of a second here.
+    holdWaitMilliseconds = 100;
     for (const int points : {2000, 1450}) {
         const std::string report = InChild(
             [points] {

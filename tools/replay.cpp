@@ -3,6 +3,7 @@
 // gives the same screens, since the clock (and so the random seed) is the script's.
 // zantel-replay --verify FILE: plays a recorded game through the rules and says what it earns.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -14,7 +15,7 @@
 #include "proof/proof.h"
 
 static const char usage[] =
-    "usage: zantel-replay [--lang fr|en] SCRIPT\n"
+    "usage: zantel-replay [--lang fr|en] [--hold-wait MILLISECONDS] SCRIPT\n"
     "       zantel-replay --verify RECORDING\n"
     "Runs the game in this directory on SCRIPT, in French unless told otherwise, one command a\n"
     "line ('#' starts a comment):\n"
@@ -31,6 +32,7 @@ static const char usage[] =
     "  clock H M S C     sets the clock (it starts at 10:00:00.00)\n"
     "  shot FILE.png     writes the screen as a 640 x 350 PNG\n"
     "Exit status: the game's; 2 for a script that cannot be read; 3 when a shot was not written.\n"
+    "--hold-wait: how long a save waits for another game that holds the score file (2000).\n"
     "With --verify, plays a recorded game by the rules and prints its score, rows, pieces, game\n"
     "number, language and day (for a game of the day), or why it is not a valid game; exit\n"
     "status 0 for a valid game, 1 otherwise.\n";
@@ -61,15 +63,28 @@ static int Verify(const char* path) {
     return 0;
 }
 
+// A count of milliseconds, or -1.
+static long Milliseconds(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= 0 ? value : -1;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--verify") return Verify(argv[2]);
-    std::optional<Language> language = Language::French;
-    if (argc == 4 && std::string_view(argv[1]) == "--lang") {
-        language = LanguageNamed(argv[2]);
-        argv += 2;
-        argc -= 2;
+    Language language = Language::French;
+    long holdWait = 2000;
+    bool understood = true;
+    for (; argc >= 4 && argv[1][0] == '-'; argv += 2, argc -= 2) {
+        const std::string_view option = argv[1];
+        if (option == "--lang" && LanguageNamed(argv[2]))
+            language = *LanguageNamed(argv[2]);
+        else if (option == "--hold-wait" && Milliseconds(argv[2]) >= 0)
+            holdWait = Milliseconds(argv[2]);
+        else
+            understood = false;
     }
-    if (argc != 2 || !language) {
+    if (argc != 2 || !understood) {
         std::fputs(usage, stderr);
         return 2;
     }
@@ -82,7 +97,9 @@ int main(int argc, char** argv) {
     script << file.rdbuf();
 
     HeadlessReset();
-    gameLanguage = *language;  // after the reset, which starts the game in French
+    // After the reset, which starts the game in French and waits two seconds for a hold.
+    gameLanguage = language;
+    holdWaitMilliseconds = holdWait;
     std::string error;
     if (!HeadlessLoadScript(script.str(), error)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());

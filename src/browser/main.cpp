@@ -7,16 +7,7 @@
 
 int main() {
     gameLanguage = zantel_web_english() ? Language::English : Language::French;
-    NoteStoredFiles();
-    int status = RunGame();
-    // The game polls between saving and ending, so this finds nothing new unless the game
-    // stopped on an error right after a save.
-    try {
-        StoreChangedFiles();
-    } catch (const RunTimeFailure& failure) {
-        ReportRunTimeError(failure.message);
-        status = 1;
-    }
+    const int status = RunGame();
     if (status == 0) WriteEndScreen();
     PresentIfChanged();
     zantel_web_ended(status);

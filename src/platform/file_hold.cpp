@@ -14,7 +14,8 @@
 // A game that holds the file for longer than this has stopped (suspended, or hung) or is held
 // up by a slow disk: this one stops waiting rather than hang too, and writes nothing to the
 // file. A read-insert-write takes milliseconds.
-static constexpr long holdWaitMilliseconds = 2000;
+static constexpr long holdWaitInPlay = 2000;
+long holdWaitMilliseconds = holdWaitInPlay;
 static constexpr long holdStepMilliseconds = 10;
 
 static int heldFile = -1;
@@ -63,6 +64,8 @@ bool HoldDataFile(const std::string& path, bool waitForTurn) {
         waited += holdStepMilliseconds;
     }
 }
+
+void ResetHoldWait() { holdWaitMilliseconds = holdWaitInPlay; }
 
 void ReleaseDataFile(const std::string& path) {
     if (heldFile >= 0 && path == heldPath) {

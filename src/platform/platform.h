@@ -284,13 +284,18 @@ bool CreateFile(const std::string& path, const std::vector<uint8_t>& bytes, Link
 void RemoveStrays(const std::string& path, LinkRule rule);
 // Around a read-insert-write of a data file shared with other games running at once: the file
 // is held from the moment it is read again until it is written, and nothing writes it without
-// holding it. With `waitForTurn`, another game's hold is waited for, but not longer than two
-// seconds: a game stopped while it held the file must not stop this one. True once the file is
-// held (or there is nothing to hold: no file yet, or a file system without locks); false when
-// another game holds it still, and then nothing is held and nothing is to be written to it.
+// holding it. With `waitForTurn`, another game's hold is waited for, but not longer than
+// holdWaitMilliseconds: a game stopped while it held the file must not stop this one. True
+// once the file is held (or there is nothing to hold: no file yet, or a file system without
+// locks); false when another game holds it still, and then nothing is held and nothing is to
+// be written to it.
 // Every hold is released, also when the write stops the program.
 bool HoldDataFile(const std::string& path, bool waitForTurn);
 void ReleaseDataFile(const std::string& path);
+// Two seconds, far longer than a read-insert-write takes; the tests of a stopped game shorten
+// it, and ResetHoldWait gives it back.
+extern long holdWaitMilliseconds;
+void ResetHoldWait();
 // Bytes kept aside beside a data file (in "NAME.zantel-aside-" and six letters or digits), made
 // whole or not at all, for a later save under the hold to take in: what could not be written
 // while another game held the file. Failures stop the program.

@@ -57,6 +57,7 @@ void ResetPlatform() {
     ResetRandom();
     ResetGameRecording();
     ResetMousePlayback();
+    ResetHoldWait();
 }
 
 void CloseSurface() {

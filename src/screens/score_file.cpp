@@ -115,12 +115,9 @@ static bool SettleScoresKeptAside() {
            KeptAside(scoreFileName, slotBytes).empty();
 }
 
-void LoadScoreFile() {
-    RemoveStrays(scoreFileName, LinkRule::AsTheKernel);
-    if (ReadTable()) {
-        SettleScoresKeptAside();
-        return;
-    }
+// The table as the file holds it, or the first table in a new file.
+static void ReadOrCreateTable() {
+    if (ReadTable()) return;
     const int openError = errno;
     for (int i = 1; i <= 10; ++i) {
         scoreTable[i] = ScoreEntry{4, {'t', 'o', 't', 'o', 0, 0, 0, 0}, 1600 - 100 * i};
@@ -129,6 +126,19 @@ void LoadScoreFile() {
     // creating it anew then fails.
     if (!CreateFile(scoreFileName, PackTable(), LinkRule::AsTheKernel))
         RunTimeError(scoreFileName, std::strerror(openError));
+}
+
+// Under the hold, as every write of the file: a backend that keeps the file elsewhere brings in
+// its freshest copy first and keeps the one made here, and what other games kept aside goes in.
+// Start-up does not wait for a game that holds the file: that file is there, and a save puts
+// its new table in place whole, so it is read as it is.
+void LoadScoreFile() {
+    RemoveStrays(scoreFileName, LinkRule::AsTheKernel);
+    if (!UnderHold(false, [] {
+            ReadOrCreateTable();
+            TakeInScoresKeptAside();
+        }))
+        ReadOrCreateTable();
 }
 
 // The entry a name entry has kept already (the player may not have come back) is the one at

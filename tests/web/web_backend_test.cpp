@@ -37,6 +37,8 @@ struct Sleep {
 struct Batch {
     std::vector<WebEvent> events;
     std::vector<int32_t> playKeys = {};
+    // When set, the score file's bytes in the working directory as the batch arrives.
+    std::vector<uint8_t> scoreFileNow = {};
 };
 
 struct FakePage {
@@ -52,7 +54,8 @@ struct FakePage {
     std::vector<bool> taken;                    // each key of keyboard play: taken by the game
     std::string refusal;                        // when set, the storage refuses with this reason
     int storeCalls = 0;
-    // What another tab stored meanwhile: a hold brings it into the working directory.
+    // What another tab stored after this game started: a later hold than start-up's brings it
+    // into the working directory.
     std::vector<uint8_t> storedElsewhere;
     int holds = 0;
     bool stuck = false;  // a sleep without end came with nothing left to arrive
@@ -99,6 +102,7 @@ void zantel_web_wait(double milliseconds, bool animationFrame, bool forKey) {
     }
     const Batch batch = page.script.front();
     page.script.pop_front();
+    if (!batch.scoreFileNow.empty()) WriteBytes("scorzant.dta", batch.scoreFileNow);
     if (batch.events.empty() && batch.playKeys.empty()) {
         page.stuck = milliseconds < 0;
         page.now += milliseconds < 0 ? 0 : milliseconds;
@@ -133,7 +137,7 @@ bool zantel_web_store(const char* name, const uint8_t* bytes, int32_t size, char
 
 bool zantel_web_hold(const char* name, char*, int32_t) {
     ++page.holds;
-    if (!page.storedElsewhere.empty()) {
+    if (page.holds > 1 && !page.storedElsewhere.empty()) {
         std::FILE* file = std::fopen(name, "wb");
         std::fwrite(page.storedElsewhere.data(), 1, page.storedElsewhere.size(), file);
         std::fclose(file);
@@ -169,7 +173,6 @@ protected:
 
     int Run(const std::vector<Batch>& script) {
         page.script.assign(script.begin(), script.end());
-        NoteStoredFiles();
         return RunGame();
     }
 };
@@ -202,10 +205,12 @@ TEST_F(WebBackend, TheNoticeSleepsForItsTenSecondsAndTheTitleOnlyForInput) {
 }
 
 TEST_F(WebBackend, TheScoreFileGoesToStorageBeforeTheGameSleepsAgain) {
-    // Start-up writes the first table; the title's first poll stores it.
+    // Start-up (after the notice) writes the first table under the hold, as every write, and
+    // its release stores it before the title's first sleep.
     EXPECT_EQ(Run({{{Key('a')}}, {{Key(KeyEscape)}}}), 0);
     ASSERT_EQ(page.stored.count("scorzant.dta"), 1u);
     EXPECT_EQ(page.stored["scorzant.dta"].size(), 130u);
+    EXPECT_EQ(page.holds, 1);
     ASSERT_GE(page.sleeps.size(), 2u);
     EXPECT_EQ(page.sleeps[1].filesStored, 1u);
 }
@@ -216,10 +221,8 @@ TEST_F(WebBackend, StorageRefusedIsTheDesktopsRunTimeError) {
     EXPECT_EQ(Run({{{Key('a')}}}), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "zantel: erreur d'exécution : scorzant.dta : QuotaExceededError\n");
-    // The program's end looks for a copy still to store; the refused one is not offered again,
-    // which would only make the player wait for the same answer.
-    EXPECT_EQ(page.storeCalls, 1);
-    StoreChangedFiles();
+    // The refused copy is not offered again as the program ends, which would only make the
+    // player wait for the same answer.
     EXPECT_EQ(page.storeCalls, 1);
 }
 
@@ -238,6 +241,19 @@ std::vector<uint8_t> Table(std::initializer_list<std::pair<std::string, int32_t>
 }
 
 Batch Click(int x, int y) { return Batch{{Pointer(x, y, 640, 350, 1), Pointer(x, y, 640, 350, 0)}}; }
+
+// Only a hold's release stores the files: a poll neither reads nor stores them, so bytes that
+// change in the working directory behind the game's back are not taken for a save.
+TEST_F(WebBackend, APollNeitherReadsNorStoresTheScoreFile) {
+    WriteBytes("scorzant.dta", Table({}));
+    // On the title, after start-up has read and stored the file.
+    Batch changed{{Pointer(10, 10, 640, 350, 0)}};
+    changed.scoreFileNow = Table({{"Zed", 900}});
+    EXPECT_EQ(Run({{{Key('a')}}, changed, {{Pointer(20, 10, 640, 350, 0)}}, {{Key(KeyEscape)}}}), 0);
+    EXPECT_EQ(page.holds, 1);
+    EXPECT_EQ(page.storeCalls, 1) << "start-up's hold only";
+    EXPECT_EQ(page.stored["scorzant.dta"], Table({}));
+}
 
 // A page hidden while a name is typed (a tab put in the background, a phone's screen gone dark)
 // may never run again: the name typed so far is saved at once, and the entry stays open. The
@@ -292,8 +308,8 @@ TEST_F(WebBackend, ASaveTakesTheTableAnotherTabStoredSinceTheStart) {
          Click(80, 9),
          Click(320, 200),
          {{Key('A'), Key(KeyEnter)}}});
-    // One hold for the statistics as the game ends, one for the table's save.
-    EXPECT_EQ(page.holds, 2);
+    // Start-up's hold, one for the statistics as the game ends, one for the table's save.
+    EXPECT_EQ(page.holds, 3);
     // OTHER moved down under the score, which took its place; only the name's own bytes change.
     std::vector<uint8_t> expected = Table({{"OTHER", 20}, {"ATHER", 10}});
     expected[13] = 1;

@@ -98,10 +98,6 @@ void HandOverGameInProgress();
 // Tells the page when starting again has begun, or ceased, to lose nothing.
 void HandOverRestartLosesNothing();
 
-// The score file is copied to the browser's storage whenever the game has written it anew.
-void NoteStoredFiles();
-void StoreChangedFiles();
-
 // The backend as a fresh page has it: no pointer, nothing shown, nothing stored, no keys or
 // mouse changes counted, and the platform layer reset under it. A page runs the game once;
 // the tests run it again and again in one process.

@@ -1,11 +1,11 @@
 // The score file lives in the browser's storage: the page puts it in the working directory
-// before the program starts, and each time the game has written it anew, it goes back to the
-// storage before the game goes on; a save brings in the stored copy first. The file is small
-// and the browser's file system keeps times only to the second, so its bytes are compared,
-// not its times.
+// before the program starts. The game writes it, and the files beside it, only under the
+// table's hold (at start-up as at each save), so the hold brings in the stored copy first and
+// its release stores what was written, before the game goes on. Nothing else looks at the
+// files: a poll costs no read. The file is small and the browser's file system keeps times
+// only to the second, so its bytes are compared, not its times.
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "backends/web/web_backend.h"
@@ -17,33 +17,22 @@
 static const char* const storedFiles[] = {"scorzant.dta", "scorzant.rec"};
 static constexpr int storedFileCount = sizeof storedFiles / sizeof storedFiles[0];
 
-// Each file as the storage holds it; nothing when it was not there.
+// Each file as it was when the hold began; nothing when it was not there.
 static std::optional<std::vector<uint8_t>> storedBytes[storedFileCount];
-
-void NoteStoredFiles() {
-    for (int i = 0; i < storedFileCount; ++i) storedBytes[i] = ReadFileIfPresent(storedFiles[i], SIZE_MAX);
-}
 
 void ForgetStoredFiles() {
     for (std::optional<std::vector<uint8_t>>& bytes : storedBytes) bytes.reset();
 }
 
-// Stores file i as it is now in the working directory; with `always`, even unchanged.
+// Stores file i as it is now in the working directory; with `always`, even unchanged since
+// the hold began.
 static void Store(int i, bool always) {
     // A file removed since is left in the storage: the game writes it again when it saves.
-    std::optional<std::vector<uint8_t>> now = ReadFileIfPresent(storedFiles[i], SIZE_MAX);
+    const std::optional<std::vector<uint8_t>> now = ReadFileIfPresent(storedFiles[i], SIZE_MAX);
     if (!now || (now == storedBytes[i] && !always)) return;
     char reason[300] = "";
-    const bool stored = zantel_web_store(storedFiles[i], now->data(), static_cast<int32_t>(now->size()),
-                                         reason, sizeof reason);
-    // A refusal ends the program; the copy is not offered again as it ends, which would only
-    // wait for the same answer a second time.
-    storedBytes[i] = std::move(now);
-    if (!stored) RunTimeError(storedFiles[i], reason);
-}
-
-void StoreChangedFiles() {
-    for (int i = 0; i < storedFileCount; ++i) Store(i, false);
+    if (!zantel_web_store(storedFiles[i], now->data(), static_cast<int32_t>(now->size()), reason, sizeof reason))
+        RunTimeError(storedFiles[i], reason);
 }
 
 static int StoredFile(const std::string& path) {
@@ -60,7 +49,8 @@ void BackendHoldFile(const std::string& path) {
     if (i < 0) return;
     char reason[300] = "";
     if (!zantel_web_hold(storedFiles[i], reason, sizeof reason)) RunTimeError(storedFiles[i], reason);
-    storedBytes[i] = ReadFileIfPresent(storedFiles[i], SIZE_MAX);
+    for (int each = 0; each < storedFileCount; ++each)
+        storedBytes[each] = ReadFileIfPresent(storedFiles[each], SIZE_MAX);
 }
 
 // Stored even when the game wrote nothing new: that ends the page's hold.

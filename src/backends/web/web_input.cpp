@@ -119,11 +119,6 @@ static void TakeInput() {
     }
 }
 
-static void TakeEvents() {
-    TakeInput();
-    StoreChangedFiles();
-}
-
 static_assert(webPlayKey::left == static_cast<int>(PlayKey::Left) &&
               webPlayKey::right == static_cast<int>(PlayKey::Right) &&
               webPlayKey::up == static_cast<int>(PlayKey::Up) &&
@@ -162,11 +157,11 @@ static void Sleep(double milliseconds, bool forKey = false) {
     HandOverRestartLosesNothing();
     SleepBegins();
     zantel_web_wait(milliseconds, false, forKey);
-    TakeEvents();
+    TakeInput();
 }
 
 void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
-    TakeEvents();
+    TakeInput();
     const bool news = MouseNews(pointerScreenX, pointerScreenY);
     // A game watched again wakes for its next reading.
     const int32_t due = PlayedReadingDueInMilliseconds();
@@ -175,7 +170,7 @@ void BackendReadMouse(int16_t& buttons, int16_t& x, int16_t& y) {
 }
 
 void BackendPollKeys() {
-    TakeEvents();
+    TakeInput();
     // A change waiting for the mouse reading that follows this poll needs no sleep first;
     // one that no reading comes for (the notice) must not keep the poll awake.
     const double now = zantel_web_now();
@@ -189,7 +184,7 @@ void BackendPollKeys() {
 void BackendWaitKey() {
     const uint32_t before = KeysDelivered();
     waitingForKey = true;
-    TakeEvents();
+    TakeInput();
     while (KeysDelivered() == before && !closeRequested && !playerMayBeGone) Sleep(-1, true);
     waitingForKey = false;
 }
@@ -215,6 +210,6 @@ ClockReading BackendReadClock() { return LocalClockReading(static_cast<int64_t>(
 // the canvas at the start of the next frame, and the game draws the following one meanwhile.
 void BackendBandStepShown() {
     zantel_web_wait(0, true, false);
-    TakeEvents();
+    TakeInput();
     PresentIfChanged();
 }
