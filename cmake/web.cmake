@@ -9,7 +9,7 @@ set(ZANTEL_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The native build t
 set(ZANTEL_FONTC ${ZANTEL_NATIVE_BUILD}/zantel-fontc)
 set(ZANTEL_FONTC_DEPENDS)
 # The game stops on a run-time error by throwing, so exceptions are caught here too.
-add_compile_options(-Os -fexceptions)
+add_compile_options(-Oz -fexceptions)
 include(${CMAKE_SOURCE_DIR}/cmake/game.cmake)
 
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/backends/web/*.cpp)
@@ -19,11 +19,11 @@ add_executable(zantel ${WEB_BACKEND_SOURCES})
 target_link_libraries(zantel PRIVATE zantel_shared zantel_game)
 set_target_properties(zantel PROPERTIES SUFFIX .js LINK_DEPENDS ${WEB_LIBRARY})
 target_link_options(zantel PRIVATE
-  -Os -fexceptions
+  -Oz -fexceptions
   -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=ZantelModule
   # Where the game's stack is kept while it sleeps: four times the default, a margin for the
   # deepest sleep (a band-scroll step inside a drop), at no cost to the download.
-  -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['zantel_web_wait','zantel_web_store','zantel_web_hold']" -sASYNCIFY_STACK_SIZE=16384
+  -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['zantel_web_wait','zantel_web_store','zantel_web_hold','zantel_web_bring']" -sASYNCIFY_STACK_SIZE=16384
   -sEXPORTED_RUNTIME_METHODS=['FS'] -sEXIT_RUNTIME=0
   --js-library ${WEB_LIBRARY})
 
@@ -50,7 +50,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/regles.html
 set(INPUT_RECORD ${CMAKE_SOURCE_DIR}/src/backends/web/input_record.def)
 set(WEB_SITE_ARGUMENTS)
 foreach(file ${CMAKE_SOURCE_DIR}/web/style.css $<TARGET_FILE_DIR:zantel>/zantel.js
-    $<TARGET_FILE_DIR:zantel>/zantel.wasm ${WEB_DATA_FILES})
+    $<TARGET_FILE_DIR:zantel>/zantel.wasm)
   list(APPEND WEB_SITE_ARGUMENTS hashed=${file})
 endforeach()
 foreach(file ${WEB_PLAIN_FILES})
@@ -59,9 +59,12 @@ endforeach()
 foreach(file ${WEB_ICONS})
   list(APPEND WEB_SITE_ARGUMENTS icon=${file})
 endforeach()
-foreach(name zantel.js zantel.wasm zantel.vmx reglzant.dta rulezant.dta)
+foreach(name zantel.js zantel.wasm)
   list(APPEND WEB_SITE_ARGUMENTS loaded=${name})
 endforeach()
+# Each language's data files, for its players only; the pictures cut to what each reads.
+list(APPEND WEB_SITE_ARGUMENTS fr=${ZANTEL_NATIVE_BUILD}/data/zantel.vmx fr=${ZANTEL_NATIVE_BUILD}/data/reglzant.dta
+  en=${ZANTEL_NATIVE_BUILD}/data/zantel.vmx en=${ZANTEL_NATIVE_BUILD}/data/rulezant.dta)
 add_custom_target(zantel-site ALL
   COMMAND ${ZANTEL_PYTHON} ${CMAKE_SOURCE_DIR}/web/site.py ${ZANTEL_SITE} ${INPUT_RECORD}
     ${CMAKE_SOURCE_DIR}/web/page ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/sw.js.in

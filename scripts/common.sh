@@ -10,7 +10,7 @@ ZANTEL_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev zlib1g-dev libx11-d
 ZANTEL_TEST_PACKAGES=(xvfb xdotool openbox x11-utils clang libclang-rt-14-dev
     dpkg-dev file appstream man-db lintian desktop-file-utils chromium nodejs postgresql python3)
 # Building the browser version (scripts/build-web.sh).
-ZANTEL_WEB_PACKAGES=(emscripten python3)
+ZANTEL_WEB_PACKAGES=(emscripten python3 terser brotli)
 # Building zantel-server, which serves the browser version and its hall of fame: HTTP, JSON,
 # SQLite, PostgreSQL's client library, and OpenSSL's hashes.
 ZANTEL_SERVER_PACKAGES=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)

@@ -1,7 +1,7 @@
 // What the page costs in headless Chromium: the bytes it loads on a first and a second visit,
 // the processor time while it waits on a screen with its service worker active, and how soon a
 // drag move shows on the canvas. Prints the figures for docs/performance.md. (The time to the
-// first picture, beside a bare page, is load-time.js's.)
+// first picture, beside a bare page, is notice-time.js's.)
 //
 //   node scripts/perf/measure.js SITE [SECONDS]      (default: 10 s per idle screen)
 //

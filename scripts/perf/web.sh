@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser version's figures for docs/performance.md: builds the site, installs
-# puppeteer-core, and measures the page in headless Chromium: scripts/perf/load-time.js (the
-# first picture beside a bare page, three links, first and second visit) and
+# puppeteer-core, and measures the page in headless Chromium: scripts/perf/notice-time.js (the
+# notice beside a bare page, three links, first and second visit, bytes before the notice, a
+# key to the title) and
 # scripts/perf/measure.js (bytes loaded, idle processor time, a drag move).
 #
 #   scripts/perf/web.sh [ROUNDS [SECONDS]]     (defaults: 5 rounds, 10 s per idle screen)
@@ -15,6 +16,6 @@ scripts/build-web.sh >/dev/null
 configure_server
 build_zantel zantel-server >/dev/null
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-node scripts/perf/load-time.js build-web/site "${1:-5}"
+node scripts/perf/notice-time.js --rounds "${1:-5}" build-web/site
 node scripts/perf/measure.js build-web/site "${2:-10}"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

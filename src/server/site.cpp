@@ -4,12 +4,16 @@
 // (never a listing), and a folder's address without its final slash is sent to the one with it.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "server/server.h"
@@ -109,6 +113,23 @@ void Send(httplib::Response& response, std::string bytes, const std::string& typ
         });
 }
 
+// Whether an Accept-Encoding header takes a content coding: named, and not with q=0.
+bool Accepts(const std::string& header, const std::string& coding) {
+    for (size_t start = 0; start < header.size();) {
+        const size_t end = std::min(header.find(',', start), header.size());
+        const std::string item = header.substr(start, end - start);
+        start = end + 1;
+        const size_t first = item.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        const size_t nameEnd = std::min(item.find_first_of(" \t;", first), item.size());
+        const std::string name = item.substr(first, nameEnd - first);
+        if (strcasecmp(name.c_str(), coding.c_str()) != 0) continue;
+        const size_t q = item.find("q=", nameEnd);
+        return q == std::string::npos || std::strtod(item.c_str() + q + 2, nullptr) > 0;
+    }
+    return false;
+}
+
 void NotFound(httplib::Response& response) {
     response.status = 404;
     response.set_content("Not found\n", "text/plain; charset=utf-8");
@@ -166,13 +187,16 @@ void ServeSiteFile(const httplib::Request& request, httplib::Response& response)
     response.set_header("Last-Modified", modified);
     const std::string type(TypeOf(names.back()));
     std::string bytes;
-    if (request.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
-        // The .gz the build made beside the file, unless it is older: left from an older build.
-        const Descriptor packed = OpenInside(folder.fd, names.back() + ".gz");
+    // The copy the build compressed beside the file, the smallest kind the browser takes first,
+    // unless it is older than the file: left from an older build.
+    const std::string accepted = request.get_header_value("Accept-Encoding");
+    for (const auto& [coding, suffix] : {std::pair{"br", ".br"}, std::pair{"gzip", ".gz"}}) {
+        if (!Accepts(accepted, coding)) continue;
+        const Descriptor packed = OpenInside(folder.fd, names.back() + suffix);
         struct stat aboutPacked {};
         if (packed.fd >= 0 && fstat(packed.fd, &aboutPacked) == 0 && S_ISREG(aboutPacked.st_mode) &&
             aboutPacked.st_mtime >= about.st_mtime && ReadWhole(packed.fd, bytes, aboutPacked.st_size)) {
-            response.set_header("Content-Encoding", "gzip");
+            response.set_header("Content-Encoding", coding);
             return Send(response, std::move(bytes), type);
         }
     }

@@ -1,5 +1,6 @@
 // The page as an app, in headless Chromium: on a slow link it shows its loading at once and
-// asks for every file together; each failure is said to the player in place of the game;
+// asks for every file the notice needs together, its language's data files during the notice and
+// the other language's never; each failure is said to the player in place of the game;
 // leaving asks first only during a game; the site published in a sub-folder is installable
 // by Chromium's own check, and once visited it starts with the network gone, best scores and
 // all; a new build published over it replaces the kept files at the next start and never
@@ -99,13 +100,16 @@ const buildOf = (sw) => /const build = '([0-9a-f]+)'/.exec(sw)[1];
 // ---- Loading, failures and leaving --------------------------------------------------------
 
 // Every file the game needs before its first picture, by its name in the site: the page's
-// modules, the program and the data files.
-const neededFiles = [...h.siteModules(site),
-  ...['zantel.js', 'zantel.wasm', 'zantel.vmx', 'reglzant.dta', 'rulezant.dta'].map((name) => h.siteName(site, name))];
+// modules and the program. Then the data files of the page's language (French here), and the
+// other language's.
+const neededFiles = [...h.siteModules(site), ...['zantel.js', 'zantel.wasm'].map((name) => h.siteName(site, name))];
+const frenchFiles = ['zantel-fr.vmx', 'reglzant.dta'].map((name) => h.siteName(site, name));
+const englishFiles = ['zantel-en.vmx', 'rulezant.dta'].map((name) => h.siteName(site, name));
 
 // On a slow link (200 ms each way, 100 KB/s) the page shows the game's name and a line that
-// fills as the files come, before the notice; every file is asked for before any of them has
-// come, each once; the line goes when the notice shows.
+// fills as the files come, before the notice; every file the notice needs is asked for before
+// any of them has come, each once; the line goes when the notice shows. The French data files
+// are asked for once each, after the program has come; the English ones never.
 async function loadingLine() {
   const server = await h.serveSite(site);
   const chromium = await h.launchBrowser(puppeteer);
@@ -139,7 +143,26 @@ async function loadingLine() {
       const entries = performance.getEntriesByType('resource').filter((e) => new URL(e.name).pathname === `/${name}`);
       return { name, count: entries.length, start: entries.length ? entries[0].startTime : null,
         end: entries.length ? entries[0].responseEnd : null };
-    }), neededFiles);
+    }), [...neededFiles, ...frenchFiles, ...englishFiles]);
+    const byName = (names) => timing.filter((t) => names.includes(t.name));
+    const program = timing.find((t) => t.name === h.siteName(site, 'zantel.wasm'));
+    for (const file of frenchFiles) {
+      for (let waited = 0; byName([file])[0].count === 0 && waited < 10000; waited += 100) {
+        await h.sleep(100);
+        Object.assign(byName([file])[0], await page.evaluate((name) => {
+          const entries = performance.getEntriesByType('resource').filter((e) => new URL(e.name).pathname === `/${name}`);
+          return { count: entries.length, start: entries.length ? entries[0].startTime : null };
+        }, file));
+      }
+    }
+    const data = byName(frenchFiles);
+    if (data.some((t) => t.count !== 1 || t.start < program.end))
+      fail(`the French data files not asked for once each after the program came (${program.end.toFixed(0)} ms): ` +
+        JSON.stringify(data));
+    if (byName(englishFiles).some((t) => t.count !== 0)) fail(`English data files asked for: ${JSON.stringify(byName(englishFiles))}`);
+    step(`the French data files asked for once each during the notice (${data.map((t) => t.start.toFixed(0)).join(', ')} ms), ` +
+      'the English ones never');
+    timing.splice(neededFiles.length);
     const twice = timing.filter((t) => t.count !== 1);
     if (twice.length) fail(`files not asked for exactly once: ${JSON.stringify(twice)}`);
     const firstArrival = Math.min(...timing.map((t) => t.end));
@@ -167,8 +190,8 @@ const failureCases = [
   { what: 'zantel.wasm missing', without: ['zantel.wasm'], says: [/rechargez la page/, /reload the page/],
     detail: 'zantel.wasm' },
   { what: 'zantel.wasm damaged', damage: 'zantel.wasm', says: [/abîmé/, /damaged/], detail: 'zantel.wasm' },
-  { what: 'a data file missing', without: ['zantel.vmx'], says: [/rechargez la page/, /reload the page/],
-    detail: 'zantel.vmx' },
+  { what: 'a data file missing', without: ['zantel-fr.vmx'], says: [/rechargez la page/, /reload the page/],
+    detail: 'zantel-fr.vmx' },
   { what: 'storage refused', says: [/Autorisez les données de site/, /Allow site data/], detail: 'scorzant.dta',
     before: (p) => p.evaluateOnNewDocument(() => {
       IDBFactory.prototype.open = () => { throw new DOMException('refusé par le test', 'SecurityError'); };
@@ -305,22 +328,32 @@ async function installableAndOffline() {
     for (const want of ['192x192 any', '512x512 any', '512x512 maskable'])
       if (!icons.some((icon) => `${icon.sizes} ${icon.purpose}` === want)) fail(`the manifest has no ${want} icon`);
 
-    // Every file the site has is kept, the manifest's icons too; not the picture only link
-    // previews fetch.
-    const kept = await page.evaluate(async (name) => {
+    // Every file the site has is kept, the icons the page names too; not the pictures only link
+    // previews and an install fetch, nor the other language's data files. The language's come once the page
+    // has had them.
+    const keptNow = () => page.evaluate(async (name) => {
       const cache = await caches.open(name);
       return (await cache.keys()).map((request) => new URL(request.url).pathname);
     }, names[0]);
+    let kept = await keptNow();
+    for (const until = Date.now() + 20000; frenchFiles.some((f) => !kept.includes(folder + f)) && Date.now() < until;) {
+      await h.sleep(200);
+      kept = await keptNow();
+    }
     const published = [];
     (function walk(dir) {
       for (const entry of fs.readdirSync(path.join(site, dir), { withFileTypes: true })) {
         const name = path.posix.join(dir, entry.name);
         if (entry.isDirectory()) walk(name);
-        else if (!['sw.js', 'preview.png'].includes(name) && !name.endsWith('.gz')) published.push(folder + name);
+        else if (!['sw.js', 'preview.png', 'icons/icon-512.png', 'icons/icon-maskable-512.png', ...englishFiles]
+          .includes(name) && !/\.(gz|br)$/.test(name))
+          published.push(folder + name);
       }
     })('');
     const missing = published.filter((file) => !kept.includes(file));
     if (missing.length > 0) fail(`the service worker does not keep ${missing.join(', ')}`);
+    const english = englishFiles.filter((file) => kept.includes(folder + file));
+    if (english.length > 0) fail(`the service worker keeps the English ${english.join(', ')}`);
     step(`the service worker keeps all ${published.length} files of the site`);
 
     // The network gone: the server is stopped, so nothing at all can be fetched.
@@ -427,9 +460,9 @@ async function newBuild() {
 // Files of each kind cut short in the service worker's cache, as a site uploaded file by file
 // while a browser installs the worker can leave them. `server`: the server's copy is cut too.
 const damagedCopies = [
-  { what: 'zantel.vmx cut to 1000 bytes', file: 'zantel.vmx', keep: 1000 },
-  { what: 'zantel.vmx cut to nothing', file: 'zantel.vmx', keep: 0 },
-  { what: 'rulezant.dta cut to 10 bytes', file: 'rulezant.dta', keep: 10 },
+  { what: 'zantel-fr.vmx cut to 1000 bytes', file: 'zantel-fr.vmx', keep: 1000 },
+  { what: 'zantel-fr.vmx cut to nothing', file: 'zantel-fr.vmx', keep: 0 },
+  { what: 'reglzant.dta cut to 10 bytes', file: 'reglzant.dta', keep: 10 },
   { what: 'zantel.wasm cut to 1000 bytes', file: 'zantel.wasm', keep: 1000 },
   { what: 'zantel.js cut to 1000 bytes', file: 'zantel.js', keep: 1000 },
   { what: 'a module of the page cut to 100 bytes', file: 'main.js', keep: 100 },
@@ -460,6 +493,9 @@ async function damagedCopy(c) {
     const [cacheName] = await controlled();
     await awaitScreen(`${c.what}: the first visit`, 'notice.png');
     const url = server.url + name;
+    // A data file is kept once the page has had it, during the notice.
+    await page.waitForFunction(async (cacheName, url) => !!(await (await caches.open(cacheName)).match(url)),
+      { timeout: 20000, polling: 200 }, cacheName, url).catch(() => fail(`${c.what}: ${name} never kept`));
     await page.evaluate(async (cacheName, url, keep) => {
       const cache = await caches.open(cacheName);
       const kept = await cache.match(url);
@@ -483,8 +519,14 @@ async function damagedCopy(c) {
       return;
     }
     await awaitScreen(`${c.what}: the next visit starts`, 'notice.png');
-    const length = await page.evaluate(async (cacheName, url) =>
-      (await (await (await caches.open(cacheName)).match(url)).arrayBuffer()).byteLength, cacheName, url);
+    // A data file comes during the notice: its copy is mended by then or soon after.
+    let length;
+    for (const until = Date.now() + 10000; ;) {
+      length = await page.evaluate(async (cacheName, url) =>
+        (await (await (await caches.open(cacheName)).match(url)).arrayBuffer()).byteLength, cacheName, url);
+      if (length === whole.length || Date.now() > until) break;
+      await h.sleep(200);
+    }
     if (length !== whole.length) fail(`${c.what}: the cache holds ${length} bytes of it, not ${whole.length}`);
     step(`${c.what}: the copy dropped and kept whole again (${length} bytes)`);
   } finally {

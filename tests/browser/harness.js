@@ -50,7 +50,7 @@ function siteName(site, name) {
 const siteModules = (site) => fs.readdirSync(site).filter((file) => /^(?!zantel\.)[a-z_]+\.[0-9a-f]{10}\.js$/.test(file));
 
 function checkSite(site) {
-  for (const file of ['index.html', 'main.js', 'zantel.js', 'zantel.wasm', 'zantel.vmx'])
+  for (const file of ['index.html', 'main.js', 'zantel.js', 'zantel.wasm', 'zantel-fr.vmx'])
     if (!fs.existsSync(site) || !siteName(site, file))
       missing(`the site in ${site} has no ${file} (scripts/build-web.sh builds it)`);
 }
@@ -305,7 +305,7 @@ async function until(test, failure, { timeout = 20000, every = 50 } = {}) {
 // it sleeps until input comes (not for the next display frame).
 async function watchInput(page) {
   await page.evaluateOnNewDocument(() => {
-    const input = { records: [], waiting: false };
+    const input = { records: [], waiting: false, watched: false };
     window.zantelInput = input;
     let module = null;
     Object.defineProperty(window, 'ZantelModule', {
@@ -313,6 +313,10 @@ async function watchInput(page) {
       get: () => module,
       set: (made) => {
         module = (options) => {
+          // Only the player's game, the first module made: the page's second one, which readies
+          // the title's code during the notice, is fed its own key.
+          if (input.watched) return made(options);
+          input.watched = true;
           const { nextEvent, wait } = options.page;
           options.page.nextEvent = () => {
             const record = nextEvent();

@@ -52,8 +52,9 @@ function recordShape() {
   return { kind: fields.indexOf('kind'), key: fields.indexOf('key'), keyKind };
 }
 
-// Installed before the page's scripts: the game's module made with a reader of the page's
-// records that notes each key and keeps it from the game, and says when the game first reads.
+// Installed before the page's scripts: the player's game's module made with a reader of the
+// page's records that notes each key and keeps it from the game, and says when the game first
+// reads.
 function spyOnKeys(shape) {
   window.zantelKeysGiven = [];
   let factory;
@@ -62,6 +63,9 @@ function spyOnKeys(shape) {
     get: () => factory,
     set(original) {
       factory = (options) => {
+        // The first module made is the player's game; the page makes a second one of its own
+        // during the notice, fed its own key, to ready the title's code.
+        if (window.zantelStarted) return original(options);
         const next = options.page.nextEvent;
         options.page.nextEvent = () => {
           window.zantelReads = true;

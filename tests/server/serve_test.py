@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The server of ./play --web (zantel-server) on a small site of its own: a busy port is
-said in one line and the next one served; a browser that accepts gzip gets the .gz the build
-made, one that does not gets the file itself, and a .gz older than its file is never sent;
+said in one line and the next one served; a browser that accepts Brotli gets the .br the build
+made, one that accepts gzip only the .gz, one that takes neither the file itself, and a copy older
+than its file is never sent;
 --lan serves on the local network and says where and to whom.
 
     serve_test.py ZANTEL-SERVER
@@ -37,6 +38,12 @@ def make_site(folder):
             f.write(body)
         with open(os.path.join(folder, name + ".gz"), "wb") as f:
             f.write(gzip.compress(body if name != "old.css" else b"stale", mtime=0))
+    # Brotli copies of two files (their bytes are only passed on, so any will do), one older than
+    # its file.
+    for name in ("index.html", "old.css"):
+        with open(os.path.join(folder, name + ".br"), "wb") as f:
+            f.write(b"brotli:" + files[name])
+    os.utime(os.path.join(folder, "old.css.br"), (time.time() - 100, time.time() - 100))
     # A .gz left from an older build: older than its file.
     stale = os.path.join(folder, "old.css.gz")
     os.utime(stale, (time.time() - 100, time.time() - 100))
@@ -93,8 +100,19 @@ def main():
             check("the next free port is served and printed", len(served) == 1 and served[0] > port, said)
             base = f"http://127.0.0.1:{served[0]}/" if served else ""
 
+            for accepted, coding in [("gzip, deflate, br", "br"), ("br;q=1.0, gzip;q=0.8", "br"),
+                                     ("gzip, br;q=0", "gzip"), ("deflate, gzip", "gzip"), ("BR", "br"),
+                                     ("brotli, gzip", "gzip"), ("identity", None)]:
+                status, headers, body = get(base + "index.html", accepted)
+                wanted = {"br": b"brotli:" + files["index.html"],
+                          "gzip": gzip.compress(files["index.html"], mtime=0), None: files["index.html"]}[coding]
+                check(f"Accept-Encoding: {accepted} gets {coding or 'the file itself'}",
+                      status == 200 and headers.get("Content-Encoding") == coding and body == wanted,
+                      f"{status} {headers.get('Content-Encoding')}")
+            status, headers, body = get(base + "old.css", "br, gzip")
+            check("a .br older than its file is not sent", headers.get("Content-Encoding") != "br", body[:20])
             for name, body in files.items():
-                if name == "old.css":
+                if name in ("old.css", "index.html"):
                     continue
                 status, headers, packed = get(base + name, "gzip, deflate, br")
                 check(f"{name} gzipped for a browser that accepts it",

@@ -59,6 +59,10 @@ struct FakePage {
     std::vector<uint8_t> storedElsewhere;
     int holds = 0;
     bool stuck = false;  // a sleep without end came with nothing left to arrive
+    // Each time the page was asked for the data files (it copies them from the data folder):
+    // how many sleeps came before. When `cannotBring` is set, it refuses with it.
+    std::vector<size_t> sleepsBeforeBringing;
+    std::string cannotBring;
     bool scriptOver = false;
 } page;
 
@@ -145,6 +149,19 @@ bool zantel_web_hold(const char* name, char*, int32_t) {
     return true;
 }
 
+bool zantel_web_bring(char* name, int32_t nameSize, char* reason, int32_t reasonSize) {
+    page.sleepsBeforeBringing.push_back(page.sleeps.size());
+    if (!page.cannotBring.empty()) {
+        std::snprintf(name, static_cast<size_t>(nameSize), "zantel.vmx");
+        std::snprintf(reason, static_cast<size_t>(reasonSize), "%s", page.cannotBring.c_str());
+        return false;
+    }
+    for (const char* file : {"zantel.vmx", "reglzant.dta"})
+        std::filesystem::copy_file(std::filesystem::path(ZANTEL_DATA_DIR) / file, file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    return true;
+}
+
 void zantel_web_buttons(const int32_t* areas, int32_t count) {
     page.buttons.emplace_back(areas, areas + 5 * count);
 }
@@ -166,8 +183,7 @@ class WebBackend : public InFreshDirectory {
 protected:
     void SetUp() override {
         InFreshDirectory::SetUp();
-        for (const char* name : {"zantel.vmx", "reglzant.dta"})
-            std::filesystem::copy_file(std::filesystem::path(ZANTEL_DATA_DIR) / name, directory / name);
+        // No data file here: the page brings them as the notice ends.
         page = FakePage{};
     }
 
@@ -241,6 +257,24 @@ std::vector<uint8_t> Table(std::initializer_list<std::pair<std::string, int32_t>
 }
 
 Batch Click(int x, int y) { return Batch{{Pointer(x, y, 640, 350, 1), Pointer(x, y, 640, 350, 0)}}; }
+
+// The notice needs no data file: they are waited for once it has slept, once a run, before the
+// title reads its pictures and whatever the rules screen reads later.
+TEST_F(WebBackend, TheDataFilesAreWaitedForOnceAsTheNoticeEnds) {
+    // Notice; title; the menu's rules and their O.K., twice; Quitter.
+    EXPECT_EQ(Run({{{Key('a')}}, Click(320, 175), Click(320, 9), Click(85, 246), Click(320, 9), Click(85, 246),
+                   Click(560, 9)}),
+              0);
+    EXPECT_FALSE(page.scriptOver);
+    EXPECT_EQ(page.sleepsBeforeBringing, std::vector<size_t>{1});
+}
+
+TEST_F(WebBackend, ADataFileThatCannotBeHadIsTheDesktopsRunTimeError) {
+    page.cannotBring = "404 Not Found";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({{{Key('a')}}}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zantel: erreur d'exécution : zantel.vmx : 404 Not Found\n");
+}
 
 // Only a hold's release stores the files: a poll neither reads nor stores them, so bytes that
 // change in the working directory behind the game's back are not taken for a save.

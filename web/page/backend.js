@@ -2,6 +2,7 @@
 // queue, the screen, the score file's storage, and what the game tells the page of itself.
 import { setButtons } from './finger.js';
 import { offerKeyboard } from './keys.js';
+import { bring, showError } from './loading.js';
 import { nextRecord, sleep } from './queue.js';
 import { pageLanguage, run } from './run.js';
 import { layout, present, setPlayField } from './screen.js';
@@ -52,6 +53,15 @@ export const page = {
     sleep(milliseconds, animationFrame, done);
   },
   present: present,
+  // The data files, once the notice ends: a failure is the page's to tell, with a way to try
+  // again, and the game stops on it.
+  bring(module) {
+    return bring(run.language, module).catch((error) => {
+      run.loadFailed = true;
+      showError(error.kind || 'notFetched', error.message);
+      throw error;
+    });
+  },
   hold: hold,
   store: store,
   buttons: setButtons,
@@ -67,7 +77,8 @@ export const page = {
     askBeforeLeaving(false);
     run.state = 'ended';
     canvas.classList.add('ended');
-    pageLanguage.label(again, 'Rejouer', 'Play again');
+    if (run.loadFailed) pageLanguage.label(again, 'Réessayer', 'Try again');
+    else pageLanguage.label(again, 'Rejouer', 'Play again');
     again.hidden = false;
   },
 };

@@ -1,12 +1,14 @@
-// Loading: every file the game needs is asked for as the page starts (index.html names them to
-// the browser before the page's code runs), the program compiled while it streams, and a line
-// shows how many of their bytes have come. The build names each file by a hash of its content
+// Loading: every file the notice needs is asked for as the page starts (index.html names them to
+// the browser, and begins the program's compile, before the page's modules run), the program
+// compiled while it streams, and a line shows how many of their bytes have come. The data files
+// of the player's language come while the notice shows; the game waits for one only where it
+// reads it before it has come. The build names each file by a hash of its content
 // and gives its size in built.js: a host that compresses the files sends fewer bytes, counted
 // here as unpacked.
 //
 // What went wrong, for a player: what happened and what to do, in the page's language, in place
 // of the game; the browser's or the game's own words only behind "Détails / Details".
-import { siteFiles } from './built.js';
+import { languageFiles, siteFiles } from './built.js';
 import { pageLanguage, run } from './run.js';
 
 const failures = {
@@ -63,7 +65,8 @@ export function failure(file, reason) {
 // console.
 export function printError(line) {
   console.warn(line);
-  if (line.startsWith('zantel: ')) showError(run.storageRefused ? 'storage' : 'stopped', line);
+  if (line.startsWith('zantel: ') && run.loadFailed) errorDetail.textContent += '\n' + line;
+  else if (line.startsWith('zantel: ')) showError(run.storageRefused ? 'storage' : 'stopped', line);
 }
 
 // ---- The files
@@ -108,7 +111,6 @@ async function twice(name, load) {
   }
 }
 
-export const dataFiles = ['zantel.vmx', 'reglzant.dta', 'rulezant.dta'];
 const progress = document.getElementById('progress');
 const loaded = new Map();
 
@@ -164,14 +166,29 @@ const fetchFile = (name) => twice(name, async (again) => {
 });
 
 // The program compiled as its bytes arrive where the server names its type, else once they have
-// all come.
+// all come. The first time, the compile index.html began is taken up.
 const compileProgram = () => twice('zantel.wasm', async (again) => {
-  const response = await fetchCounted('zantel.wasm', again);
+  const early = !again && window.zantelEarly && window.zantelEarly.wasm ? window.zantelEarly : null;
+  if (early) window.zantelEarly = {...early, wasm: null, program: null};
+  let response;
+  if (early) {
+    try {
+      response = await early.wasm;
+    } catch (error) {
+      throw new LoadFailure('notFetched', 'zantel.wasm : ' + error);
+    }
+    if (!response.ok) throw new LoadFailure('notFetched', 'zantel.wasm : ' + response.status + ' ' + response.statusText);
+    response = counted('zantel.wasm', response);
+  } else {
+    response = await fetchCounted('zantel.wasm', again);
+  }
   const whole = response.clone().arrayBuffer().then((bytes) => asBuilt('zantel.wasm', bytes), () => true);
   let program;
   try {
+    program = early && (await early.program);
     const type = response.headers.get('Content-Type') || '';
-    if (WebAssembly.compileStreaming && type.startsWith('application/wasm'))
+    if (program) response.body.cancel().catch(() => {});
+    else if (WebAssembly.compileStreaming && type.startsWith('application/wasm'))
       program = await WebAssembly.compileStreaming(response);
     else program = await WebAssembly.compile(await response.arrayBuffer());
   } catch (error) {
@@ -182,17 +199,58 @@ const compileProgram = () => twice('zantel.wasm', async (again) => {
   return program;
 });
 
-// Kept once everything has come, for "Rejouer"; asked for again after a failure. Resolves to the
-// compiled program and the data files' bytes, in dataFiles' order.
+// Kept once it has come, for "Rejouer"; asked for again after a failure. Resolves to the
+// compiled program.
 let downloads = null;
 export function download() {
   if (!downloads) {
-    downloads = Promise.all([compileProgram(), Promise.all(dataFiles.map(fetchFile))]);
+    downloads = compileProgram();
     downloads.catch(() => { downloads = null; });
   }
   return downloads;
 }
 export const downloaded = () => downloads !== null;
+
+// The data files of a language, each asked for once and kept (asked for again after a failure).
+const bringing = new Map();
+function fetchOnce(from) {
+  if (!bringing.has(from)) {
+    const bytes = fetchFile(from);
+    bringing.set(from, bytes);
+    bytes.catch(() => bringing.delete(from));
+  }
+  return bringing.get(from);
+}
+
+// Asks for the data files of `language`, for the game to find them come; resolves once they have.
+export function startBringing(language) {
+  return Promise.all(languageFiles[language].map((file) => fetchOnce(file.from)));
+}
+
+// Puts the data files of `language` in the module's working directory, each under the name the
+// game reads, once they have come: a file cut to what the language reads has each part put at
+// its place, zeros between. A failure names the game's file.
+export async function bring(language, module) {
+  for (const file of languageFiles[language]) {
+    let bytes;
+    try {
+      bytes = await fetchOnce(file.from);
+    } catch (error) {
+      error.file = file.name;
+      throw error;
+    }
+    if (file.ranges) {
+      const whole = new Uint8Array(file.whole);
+      let at = 0;
+      for (const [offset, length] of file.ranges) {
+        whole.set(bytes.subarray(at, at + length), offset);
+        at += length;
+      }
+      bytes = whole;
+    }
+    module.FS.writeFile(file.name, bytes);
+  }
+}
 
 // zantel.js, asked for with the page, runs as the other files come. A copy that does not give
 // the game's module is damaged: the second time it is asked of the server afresh.

@@ -2,13 +2,14 @@
 // the score file in the browser's storage, and the game's start and end. The game itself is
 // zantel.js + zantel.wasm; its web backend reaches this page through `page` (backend.js).
 import { askBeforeLeaving, hideLanguageNote, page } from './backend.js';
-import { dataFiles, download, downloaded, failure, hideError, LoadFailure, printError, programLoaded, showError }
+import { download, downloaded, failure, hideError, LoadFailure, printError, programLoaded, showError, startBringing }
   from './loading.js';
 import { clearQueue, onHidden } from './queue.js';
 import { pageLanguage, run } from './run.js';
 import { canvas, layout, setPlayField } from './screen.js';
 import { loadStored } from './storage.js';
-import { gameStarted, startUpdates } from './update.js';
+import { gameStarted, keepLanguage, startUpdates } from './update.js';
+import { warmTitle } from './warm.js';
 
 // Every module has come and run: index.html's guard has nothing to say.
 window.zantelPageRuns = true;
@@ -24,6 +25,7 @@ async function start() {
   run.restartLosesNothing = true;
   run.language = document.documentElement.lang;
   run.storageRefused = false;
+  run.loadFailed = false;
   askBeforeLeaving(false);
   hideLanguageNote();
   clearQueue();
@@ -35,13 +37,12 @@ async function start() {
   canvas.focus({preventScroll: true, focusVisible: false});
   if (!downloaded()) loading.hidden = false;  // asked for again after a failure
   let program;
-  let files;
   let saved;
   try {
     const stored = loadStored(storedFile).catch((error) => {
       throw new LoadFailure('storage', failure(storedFile, error.message));
     });
-    [[program, files], saved] = await Promise.all([download(), stored, programLoaded]);
+    [program, saved] = await Promise.all([download(), stored, programLoaded]);
   } catch (error) {
     showError(error.kind || 'stopped', error.message);
     run.state = 'ended';
@@ -64,13 +65,19 @@ async function start() {
     },
     preRun: [(module) => {
       run.game = module;
-      dataFiles.forEach((name, i) => module.FS.writeFile(name, files[i]));
       if (saved) module.FS.writeFile(storedFile, saved);
     }],
     onRuntimeInitialized: () => {
       run.state = 'running';
       loading.hidden = true;
       gameStarted();
+      // The pictures and the rules while the notice shows, once it has been drawn; then the
+      // service worker keeps them for the next visits. Meanwhile the title's code is made ready.
+      const language = run.language;
+      setTimeout(() => {
+        startBringing(language).then(() => keepLanguage(language), () => {});
+        warmTitle(program, language);
+      });
     },
   });
 }

@@ -11,6 +11,8 @@ export const run = {
   restartLosesNothing: true,
   // The browser's storage refused: the reason the game stops, when it does.
   storageRefused: false,
+  // A data file could not be had: the page has said so, and the game's own words stay behind it.
+  loadFailed: false,
   // The game started (again): main.js puts its start here for the parts that offer it.
   start: () => {},
 };

@@ -81,6 +81,12 @@ function transactionDone(transaction) {
 }
 
 function openDatabase() {
+  // The first time, the opening index.html began.
+  const early = window.zantelEarly && window.zantelEarly.storage;
+  if (early) {
+    window.zantelEarly.storage = null;
+    return bounded((resolve, reject) => early.then(resolve, reject), (database) => database.close());
+  }
   // Without a version: the database as it is, whatever version a page gave it.
   const request = indexedDB.open('zantel');
   request.onupgradeneeded = () => request.result.createObjectStore('files');  // a new one

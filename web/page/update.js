@@ -69,3 +69,10 @@ export function startUpdates() {
 
 // The game has started: the moment a newer build may be taken, no input having come yet.
 export const gameStarted = takeWaitingBuild;
+
+// The data files of the player's language have come: the service worker keeps them too, for
+// playing offline; the other language's come only to a player who switches.
+export function keepLanguage(language) {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.ready.then((ready) => ready.active && ready.active.postMessage({keep: language}), () => {});
+}

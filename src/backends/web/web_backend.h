@@ -55,6 +55,9 @@ bool zantel_web_store(const char* name, const uint8_t* bytes, int32_t size, char
 // keeps the storage for this game until the file is next stored; sleeps until then. False (with
 // the reason) when the storage cannot be read.
 bool zantel_web_hold(const char* name, char* reason, int32_t reasonSize);
+// Sleeps until the data files of the game's language have come over the network and are in the
+// working directory. False, with the file that could not be had and why, when one cannot.
+bool zantel_web_bring(char* name, int32_t nameSize, char* reason, int32_t reasonSize);
 // The game's active buttons (see ButtonArea), five numbers each: x1, y1, x2, y2, drawn. The
 // page widens a finger's tap around them; it gets them again whenever they change.
 void zantel_web_buttons(const int32_t* areas, int32_t count);
@@ -97,6 +100,9 @@ void ForgetHandedOver();
 void HandOverGameInProgress();
 // Tells the page when starting again has begun, or ceased, to lose nothing.
 void HandOverRestartLosesNothing();
+
+// Waits, once a run, for the data files the graphics screens read.
+void BringDataFiles();
 
 // The backend as a fresh page has it: no pointer, nothing shown, nothing stored, no keys or
 // mouse changes counted, and the platform layer reset under it. A page runs the game once;

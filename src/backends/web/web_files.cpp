@@ -17,11 +17,14 @@
 static const char* const storedFiles[] = {"scorzant.dta", "scorzant.rec"};
 static constexpr int storedFileCount = sizeof storedFiles / sizeof storedFiles[0];
 
+static bool dataFilesBrought = false;
+
 // Each file as it was when the hold began; nothing when it was not there.
 static std::optional<std::vector<uint8_t>> storedBytes[storedFileCount];
 
 void ForgetStoredFiles() {
     for (std::optional<std::vector<uint8_t>>& bytes : storedBytes) bytes.reset();
+    dataFilesBrought = false;
 }
 
 // Stores file i as it is now in the working directory; with `always`, even unchanged since
@@ -51,6 +54,18 @@ void BackendHoldFile(const std::string& path) {
     if (!zantel_web_hold(storedFiles[i], reason, sizeof reason)) RunTimeError(storedFiles[i], reason);
     for (int each = 0; each < storedFileCount; ++each)
         storedBytes[each] = ReadFileIfPresent(storedFiles[each], SIZE_MAX);
+}
+
+// The data files come over the network while the notice shows: the page begins to ask for them
+// as the game starts, and the graphics, which the notice's end opens, wait until they are all in
+// the working directory, each under the name the game reads. The title reads the pictures at
+// once, the rules screen its rules later.
+void BringDataFiles() {
+    if (dataFilesBrought) return;
+    char name[64] = "";
+    char reason[300] = "";
+    if (!zantel_web_bring(name, sizeof name, reason, sizeof reason)) RunTimeError(name, reason);
+    dataFilesBrought = true;
 }
 
 // Stored even when the game wrote nothing new: that ends the page's hold.

@@ -197,7 +197,10 @@ static void FreshMouse() {
     heldButtons = mouseButtons;
 }
 
-void BackendOpenSurface() { FreshMouse(); }
+void BackendOpenSurface() {
+    BringDataFiles();
+    FreshMouse();
+}
 
 void BackendCloseSurface() {
     FreshMouse();

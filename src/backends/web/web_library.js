@@ -1,5 +1,5 @@
 // The browser backend's reach into the page: web/page/backend.js gives the module a `page` object
-// that holds the canvas, the input queue and the browser storage. The three procedures that
+// that holds the canvas, the input queue and the browser storage. The four procedures that
 // sleep are listed for Asyncify, which unwinds the game's stack while the browser waits.
 mergeInto(LibraryManager.library, {
   // The page hands each record as the 32-bit integers of input_record.def, in its order.
@@ -35,6 +35,16 @@ mergeInto(LibraryManager.library, {
       Module['page'].hold(UTF8ToString(name), function(error) {
         if (error) stringToUTF8(error.message, reason, reasonSize);
         wakeUp(error ? 0 : 1);
+      });
+    });
+  },
+
+  zantel_web_bring: function(name, nameSize, reason, reasonSize) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module['page'].bring(Module).then(function() { wakeUp(1); }, function(error) {
+        stringToUTF8(error.file || '', name, nameSize);
+        stringToUTF8(error.message, reason, reasonSize);
+        wakeUp(0);
       });
     });
   },
