@@ -10,7 +10,7 @@ find_program(ZANTEL_NODE NAMES node nodejs)
 if(NOT ZANTEL_NODE)
   set(ZANTEL_NODE node)
 endif()
-foreach(part desktop phone layout keyboard upright)
+foreach(part desktop phone layout keyboard upright resume recordings)
   add_test(NAME browser.${part}
     COMMAND ${ZANTEL_NODE} ${CMAKE_SOURCE_DIR}/tests/browser/${part}.js ${ZANTEL_WEB_SITE}
       $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe> ${CMAKE_BINARY_DIR}/data)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -45,6 +46,10 @@ void ResetGameClock();
 
 // The whole run: start-up, the main loop, shutdown. Returns the exit status.
 int RunGame();
+// Before RunGame: when `path` holds the recording of a game in progress, the start-up passes
+// the notice and ends in that game, rebuilt from it, instead of on the title. A file that is
+// not such a recording is said on the error output and changes nothing.
+void ResumeGameFrom(const std::string& path);
 // The message a run-time error leaves on the error output.
 void ReportRunTimeError(const std::string& reason);
 void StartUp();

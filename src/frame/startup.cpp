@@ -4,6 +4,7 @@
 
 #include "field/field.h"
 #include "frame/frame.h"
+#include "recording/recording.h"
 #include "render/render.h"
 #include "screens/screens.h"
 
@@ -58,6 +59,13 @@ void StartUp() {
     EnterScreen(TitleScreen);
     SetActiveButtons(TitleScreen);
     quitRequested = false;
+    if (resumeKeptGame) {
+        resumeKeptGame = false;
+        // The key that passed the notice was the title's to read, and the title is passed over:
+        // left in the buffer, it would end the name entry of a best score.
+        ClearKeyBuffer();
+        ResumeRecordedGame(keptGameInProgress);
+    }
 }
 
 void ShutDown() {

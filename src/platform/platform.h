@@ -182,6 +182,9 @@ extern std::vector<uint8_t> recordingOnShow;
 extern bool recordingFinished;
 extern uint32_t recordingGeneration;
 void ReportGameRecording(std::vector<uint8_t> bytes, bool finished);
+// The points of the game just finished, as the best scores take them (0 before any end).
+extern int32_t recordingScore;
+void ReportGameScore(int32_t points);
 
 // ---- A game watched again -------------------------------------------------------------
 // Mouse readings that stand in for the player's while a recorded game is played back through

@@ -3,6 +3,7 @@
 // them as they grow.
 #include <cmath>
 
+#include "field/field.h"
 #include "frame/frame.h"
 #include "recording/recording.h"
 
@@ -21,6 +22,7 @@ void ResetRecording() {
     recordingOverflowed = false;
     encodedBytes = 0;
     ResetKeptGames();
+    ResetResume();
 }
 
 // The play clock, to the hundredth: what was banked when play was last left, and the time
@@ -75,6 +77,15 @@ void RecordGameStart(uint32_t seed) {
     ReportGameRecording(EncodeRecording(gameRecording), false);
 }
 
+void ContinueRecording(const Recording& recording) {
+    gameRecording = recording;
+    recordingOpen = true;
+    recordingOverflowed = false;
+    const std::vector<uint8_t> bytes = EncodeRecording(gameRecording);
+    encodedBytes = bytes.size();
+    ReportGameRecording(bytes, false);
+}
+
 void RecordDrop(int16_t column, int16_t row) { Append(static_cast<uint8_t>(column + row * 5)); }
 
 // A second pause before any drop changes nothing: the seed is back already.
@@ -87,5 +98,7 @@ void RecordGameEnd() {
     if (!recordingOpen) return;
     Append(endEvent);
     recordingOpen = false;
+    // As the game-over screen counts it.
+    ReportGameScore(score == 0 ? 10 : score);
     CountFinishedGame();
 }

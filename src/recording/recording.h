@@ -85,9 +85,13 @@ void RecordDrop(int16_t column, int16_t row);
 void RecordPause();
 void RecordGameEnd();
 // The recordings' globals back to their first values, for one process that runs the game
-// again from the start (the tests): ResetRecording calls ResetKeptGames, each beside its own.
+// again from the start (the tests): ResetRecording calls ResetKeptGames and ResetResume, each
+// beside its own.
 void ResetRecording();
 void ResetKeptGames();
+void ResetResume();
+// The recording goes on from a game in progress brought back (ResumeRecordedGame).
+void ContinueRecording(const Recording& recording);
 
 // ---- Playing a recording by the rules ---------------------------------------------------
 
@@ -169,3 +173,18 @@ bool TableRecording(int place, std::vector<uint8_t>& bytes, std::string& why);
 // Everything the game needs to play the recording again with its screens, `speed` times faster:
 // its number, language and day, the gestures, and the notice passed over.
 void PrepareWatching(const Recording& recording, int speed);
+// Before RunGame, in a program that reads its recordings from its working directory: when
+// `path` holds a valid game, the run plays it back `speed` times faster, in the language the
+// run has; one that is not is said on the error output, in the player's language, and the run
+// starts as ever. True when it is watched.
+bool WatchGameFrom(const std::string& path, int speed);
+
+// ---- A game in progress brought back ------------------------------------------------------
+
+// Set by the program before the game starts: the start-up ends in this game, rebuilt from its
+// recording (read as a game in progress), instead of on the title.
+extern bool resumeKeptGame;
+extern Recording keptGameInProgress;
+// The game of the recording, on screen and played on: its board, score, next piece and play
+// clock, and its recording going on. False, the menu on screen, when the rules refuse it.
+bool ResumeRecordedGame(const Recording& recording);

@@ -1,6 +1,8 @@
 // A recording watched again through the game itself: the gestures that made its events are
 // made again, on the clock, from the title screen to the game-over screen. What the game does
 // with them is what it did then, since the same drops on the same deal give the same game.
+#include <cstdio>
+
 #include "recording/recording.h"
 #include "screens/screens.h"
 
@@ -104,4 +106,20 @@ void PrepareWatching(const Recording& recording, int speed) {
     watchingGame = true;
     PlayBackMouse(WatchingReadings(recording, speed));
     PushKey(' ');  // the notice goes at once
+}
+
+bool WatchGameFrom(const std::string& path, int speed) {
+    const std::optional<std::vector<uint8_t>> bytes = ReadFileIfPresent(path, largestRecording + 1);
+    if (!bytes) return false;
+    Recording recording;
+    std::string why;
+    if (!CheckedRecording(*bytes, 0, recording, why)) {
+        std::fprintf(stderr, "%s%s\n", InGameLanguage("zantel : partie à regarder refusée : ",
+                                                      "zantel: game to watch refused: "), why.c_str());
+        return false;
+    }
+    const Language language = gameLanguage;
+    PrepareWatching(recording, speed);
+    gameLanguage = language;
+    return true;
 }

@@ -76,8 +76,9 @@ const blankPath = '/.blank.html';
 // if they had not been published. Like most hosts it sends an ETag and lets the browser keep a
 // copy it must revalidate, and answers 304 when the copy is still good. Resolves to {origin,
 // url (the folder's address), close(), requests}: every path asked for, in order, with the
-// bytes of its body.
-function serveSite(site, { without = [], folder = '/' } = {}) {
+// bytes of its body. With `api`, a function (request, response, path), the addresses under
+// FOLDER/api/ are its own, as a site's server answers them.
+function serveSite(site, { without = [], folder = '/', api = null } = {}) {
   const root = path.resolve(site);
   const requests = [];
   const server = http.createServer((request, response) => {
@@ -87,6 +88,7 @@ function serveSite(site, { without = [], folder = '/' } = {}) {
       response.end('<!doctype html><title>blank</title><link rel="icon" href="data:,">');
       return;
     }
+    if (api && urlPath.startsWith(folder + 'api/')) return api(request, response, urlPath.slice(folder.length - 1));
     const inside = urlPath.startsWith(folder) ? urlPath.slice(folder.length - 1) : null;
     let file = inside === null ? root : path.join(root, path.normalize(inside));
     if (inside !== null && inside.endsWith('/')) file = path.join(file, 'index.html');
@@ -225,6 +227,7 @@ async function canvasPixels(page, file) {
 
 // The database the page keeps the best scores in: `zantel`, store `files`, the file's bytes
 // under its name.
+// With `bytes` null, the file is removed.
 function putStoredFile(page, name, bytes) {
   return page.evaluate(
     (fileName, content) =>
@@ -237,7 +240,8 @@ function putStoredFile(page, name, bytes) {
         opening.onsuccess = () => {
           const db = opening.result;
           const transaction = db.transaction('files', 'readwrite');
-          transaction.objectStore('files').put(new Uint8Array(content), fileName);
+          if (content) transaction.objectStore('files').put(new Uint8Array(content), fileName);
+          else transaction.objectStore('files').delete(fileName);
           transaction.oncomplete = () => {
             db.close();
             resolve();
@@ -246,8 +250,15 @@ function putStoredFile(page, name, bytes) {
         };
       }),
     name,
-    Array.from(bytes),
+    bytes ? Array.from(bytes) : null,
   );
+}
+
+// The page in a browser that a part before left in a game: the game in progress it keeps (which
+// would come back) forgotten, so that the page starts on the notice.
+async function forgetGameInProgress(page, origin) {
+  await page.goto(origin + blankPath);
+  await putStoredFile(page, 'partie-en-cours.zrec', null);
 }
 
 // The bytes of a file in that database, or null when it holds none.
@@ -416,6 +427,7 @@ module.exports = {
   canvasShot,
   canvasPixels,
   putStoredFile,
+  forgetGameInProgress,
   storedFile,
   scoreFile,
   sleep,

@@ -131,6 +131,7 @@ const squarePixels = () => state.page.evaluate(() => document.getElementById('sq
 async function startGame(language) {
   state.page = await h.newPage(state.browser, phoneLandscape);
   await h.watchInput(state.page);
+  await h.forgetGameInProgress(state.page, state.origin);
   await state.page.goto(`${state.origin}/index.html?square=1&lang=${language}`);
   if (language === 'fr') {
     await awaitScreen('the notice', sameAs(path.join(ref, 'notice.png')), { pointerStays: true });
@@ -330,6 +331,7 @@ async function bottomRow(where) {
 async function keysCarryThroughResize() {
   state.page = await h.newPage(state.browser, { width: 1366, height: 768, deviceScaleFactor: 1 });
   await h.watchInput(state.page);
+  await h.forgetGameInProgress(state.page, state.origin);
   await state.page.goto(`${state.origin}/index.html?square=1`);
   await awaitScreen('the notice', sameAs(path.join(ref, 'notice.png')));
   for (const name of ['a', 'Enter']) await key(name);

@@ -58,6 +58,8 @@ struct FakePage {
     // into the working directory.
     std::vector<uint8_t> storedElsewhere;
     int holds = 0;
+    std::vector<std::pair<std::vector<uint8_t>, bool>> recordings;  // each handed over: bytes, finished
+    int32_t points = 0;
     bool stuck = false;  // a sleep without end came with nothing left to arrive
     // Each time the page was asked for the data files (it copies them from the data folder):
     // how many sleeps came before. When `cannotBring` is set, it refuses with it.
@@ -169,6 +171,11 @@ void zantel_web_buttons(const int32_t* areas, int32_t count) {
 void zantel_web_play_field(bool shown) { page.playField.push_back(shown); }
 
 void zantel_web_in_progress(bool) {}
+
+void zantel_web_recording(const uint8_t* bytes, int32_t size, bool finished, int32_t points) {
+    page.points = points;
+    page.recordings.emplace_back(std::vector<uint8_t>(bytes, bytes + size), finished);
+}
 
 void zantel_web_restart_loses_nothing(bool) {}
 
@@ -610,3 +617,41 @@ int main(int argc, char** argv) {
     StartEveryTestAfresh(WebReset);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// The page keeps the recording as the game goes, to bring the game back after a reload, and
+// learns when it has ended, so that an ended game is never brought back.
+TEST_F(WebBackend, TheRecordingGoesToThePageAsTheGameGoesAndSaysWhenItEnds) {
+    using namespace webPlayKey;
+    EXPECT_EQ(Run({{{}, {space}},        // the notice
+                   {{}, {enter}},        // the title: the menu
+                   {{}, {tab, enter}},   // "Jeu": a game
+                   {{}, {enter}}}),      // "Jeu" again ends it
+              0);
+    ASSERT_GE(page.recordings.size(), 2u);
+    const auto started = std::find_if(page.recordings.begin(), page.recordings.end(),
+                                      [](const auto& r) { return !r.first.empty(); });
+    ASSERT_NE(started, page.recordings.end());
+    EXPECT_FALSE(started->second);
+    EXPECT_EQ(std::string(started->first.begin(), started->first.begin() + 4), "ZREC");
+    EXPECT_TRUE(page.recordings.back().second);
+    EXPECT_EQ(page.recordings.back().first, recordingOnShow);
+    EXPECT_EQ(page.points, 10);  // a game with no points counts 10
+}
+
+// A game watched again in the page plays from the title to its end with no input at all: every
+// wait of the game's, the title's key polls among them, wakes for the next reading.
+TEST_F(WebBackend, AGameWatchedPlaysToItsEndWithNoInput) {
+    Recording paused;  // a game paused once, then ended by "Jeu"
+    paused.seed = 3600500;
+    paused.events = {{pauseEvent, 200}, {endEvent, 400}};
+    PrepareWatching(paused, 4);
+    EXPECT_EQ(Run(std::vector<Batch>(400)), 0);
+    EXPECT_FALSE(page.scriptOver);  // the watch ended the program, not the end of the script
+    EXPECT_GE(page.sleeps.size(), 20u);
+    for (const auto& sleep : page.sleeps) EXPECT_GE(sleep.milliseconds, 0) << "a sleep without end, on screen " << sleep.state;
+    ResetRecording();
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The object the game's web backend calls (web_library.js reaches it as Module.page): the input
-// queue, the screen, the score file's storage, and what the game tells the page of itself.
+// queue, the screen, the score file's storage, and what the game tells the page of itself,
+// its recording among it.
 import { setButtons } from './finger.js';
+import { forgetKeptGame, keepRecording } from './kept_game.js';
 import { offerKeyboard } from './keys.js';
 import { bring, showError } from './loading.js';
 import { nextRecord, sleep } from './queue.js';
@@ -73,8 +75,14 @@ export const page = {
     run.restartLosesNothing = losesNothing;
     followLanguage();
   },
+  recording: keepRecording,
+  watchSpeed: 1,  // set by the start that hands the game a recording to watch
+  watching(watching) {
+    run.watching = watching;
+  },
   ended() {
     askBeforeLeaving(false);
+    forgetKeptGame();
     run.state = 'ended';
     canvas.classList.add('ended');
     if (run.loadFailed) pageLanguage.label(again, 'Réessayer', 'Try again');

@@ -10,6 +10,7 @@
 // of the game; the browser's or the game's own words only behind "Détails / Details".
 import { languageFiles, siteFiles } from './built.js';
 import { pageLanguage, run } from './run.js';
+import { layout } from './screen.js';
 
 const failures = {
   noWebAssembly: ['Ce navigateur ne sait pas faire tourner le jeu : il lui manque WebAssembly. ' +
@@ -61,12 +62,19 @@ export function failure(file, reason) {
   return "zantel: erreur d'exécution : " + file + ' : ' + reason;
 }
 
-// The same text as the desktop's, behind the details. Anything else the game writes goes to the
-// console.
+// The same text as the desktop's, behind the details. The game's other words (a recording left
+// out, a game to watch refused), in the player's language, never stop it: they show under the
+// game. Anything else it writes goes to the console.
+const gameNote = document.getElementById('game-note');
 export function printError(line) {
   console.warn(line);
   if (line.startsWith('zantel: ') && run.loadFailed) errorDetail.textContent += '\n' + line;
-  else if (line.startsWith('zantel: ')) showError(run.storageRefused ? 'storage' : 'stopped', line);
+  else if (line.startsWith("zantel: erreur d'exécution : ")) showError(run.storageRefused ? 'storage' : 'stopped', line);
+  else if (/^zantel ?: /.test(line)) {
+    gameNote.textContent = line.replace(/^zantel ?: /, '');
+    gameNote.hidden = false;
+    layout();  // the note takes room beside or under the game
+  }
 }
 
 // ---- The files

@@ -5,9 +5,14 @@ import { askBeforeLeaving, hideLanguageNote, page } from './backend.js';
 import { download, downloaded, failure, hideError, LoadFailure, printError, programLoaded, showError, startBringing }
   from './loading.js';
 import { clearQueue, onHidden } from './queue.js';
+import { askedWatch, startBestScores, watchFile } from './best_scores.js';
+import { askedDeal } from './game_number.js';
+import { askedHallWatch, startHallOfFame } from './hall_of_fame.js';
+import { keptGameFile, loadKeptGame } from './kept_game.js';
 import { pageLanguage, run } from './run.js';
 import { canvas, layout, setPlayField } from './screen.js';
-import { loadStored } from './storage.js';
+import { startResults } from './results.js';
+import { keptGamesFile, loadStored } from './storage.js';
 import { gameStarted, keepLanguage, startUpdates } from './update.js';
 import { warmTitle } from './warm.js';
 
@@ -26,6 +31,7 @@ async function start() {
   run.language = document.documentElement.lang;
   run.storageRefused = false;
   run.loadFailed = false;
+  run.watching = false;
   askBeforeLeaving(false);
   hideLanguageNote();
   clearQueue();
@@ -38,11 +44,20 @@ async function start() {
   if (!downloaded()) loading.hidden = false;  // asked for again after a failure
   let program;
   let saved;
+  let keptGames;
+  let kept;
+  let watch;
   try {
     const stored = loadStored(storedFile).catch((error) => {
       throw new LoadFailure('storage', failure(storedFile, error.message));
     });
-    [program, saved] = await Promise.all([download(), stored, programLoaded]);
+    [program, [saved, keptGames], kept, watch] =
+      await Promise.all([download(), stored, loadKeptGame(), askedHallWatch(), programLoaded]);
+    // A game to watch goes first, and leaves a game in progress kept for the next start. A deal
+    // the address asks for goes before a game left in progress: the browser asked the player
+    // before leaving that one.
+    watch = askedWatch(saved, keptGames) || watch;
+    if (!watch) kept = askedDeal(run.language === 'en') || kept;
   } catch (error) {
     showError(error.kind || 'stopped', error.message);
     run.state = 'ended';
@@ -66,11 +81,18 @@ async function start() {
     preRun: [(module) => {
       run.game = module;
       if (saved) module.FS.writeFile(storedFile, saved);
+      if (keptGames) module.FS.writeFile(keptGamesFile, keptGames);
+      if (kept) module.FS.writeFile(keptGameFile, kept);
+      if (watch) module.FS.writeFile(watchFile, watch.bytes);
+      page.watchSpeed = watch ? watch.speed : 1;
     }],
     onRuntimeInitialized: () => {
       run.state = 'running';
       loading.hidden = true;
-      gameStarted();
+      // The site's server is asked for its hall of fame only once no newer build is being taken:
+      // a request the old worker still handles as the new one takes over holds the old one in
+      // charge, for half a minute in Chromium.
+      if (!gameStarted()) startHallOfFame();
       // The pictures and the rules while the notice shows, once it has been drawn; then the
       // service worker keeps them for the next visits. Meanwhile the title's code is made ready.
       const language = run.language;
@@ -88,6 +110,8 @@ document.addEventListener('visibilitychange', onHidden);
 window.addEventListener('pagehide', onHidden);
 layout();
 startUpdates();
+startBestScores();
+startResults();
 if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
   run.state = 'ended';
   showError('noWebAssembly', 'WebAssembly: ' + typeof window.WebAssembly);

@@ -9,6 +9,8 @@ export const run = {
   inputSeen: false,
   // Starting again would cost the player nothing, as the game last said.
   restartLosesNothing: true,
+  // The game running is one watched again, not played.
+  watching: false,
   // The browser's storage refused: the reason the game stops, when it does.
   storageRefused: false,
   // A data file could not be had: the page has said so, and the game's own words stay behind it.

@@ -125,7 +125,11 @@ export function layout() {
   // the play screen shows in its parts.
   const phone = upright && width < phoneWidth;
   document.body.classList.toggle('turn', phone && !playFieldShown);
+  // What the page shows around the game (its number, the last result, the best scores' panel)
+  // waits while the play screen shows in parts: the board keeps all the height there is.
+  document.body.classList.toggle('in-parts', phone && playFieldShown);
   if (phone && playFieldShown && layOutInParts(width, height, ratio)) return;
+  document.body.classList.remove('in-parts');
   let best = null;
   for (const beside of [true, false]) {
     document.body.classList.toggle('beside', beside);

@@ -22,13 +22,23 @@ const tableBytes = 130;
 let storage = null;  // the promise of the open database
 let memory = null;  // a Map of the files when they are kept for the visit only
 let held = null;  // the read-write transaction of a hold, until the game stores the file
+// Written under the table's hold, beside it (the recordings of its games and the statistics):
+// brought into the working directory with the table.
+export const keptGamesFile = 'scorzant.rec';
+const besideTable = { 'scorzant.dta': keptGamesFile };
 // The newest copy of each file this page knows of: read, stored, or told by another tab.
 const latest = new Map();
 const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('zantel-files') : null;
+// The page's other parts (its list of best scores, the statistics) hear of each copy of a file
+// of ours that the page reads, stores or is told of.
+const told = (name, bytes) => window.dispatchEvent(new CustomEvent('zantel-stored', { detail: { name, bytes } }));
 if (channel) {
   channel.onmessage = (event) => {
-    const bytes = asTable(event.data && event.data.bytes);
-    if (bytes) latest.set(event.data.name, bytes);
+    const name = event.data && event.data.name;
+    const bytes = (name === keptGamesFile ? asBytes : asTable)(event.data && event.data.bytes);
+    if (!bytes) return;
+    latest.set(name, bytes);
+    told(name, bytes);
   };
 }
 
@@ -120,12 +130,17 @@ function openStorage() {
   return storage;
 }
 
+// A copy of the bytes a record holds, or null when it holds none.
+function asBytes(record) {
+  if (record instanceof ArrayBuffer) return new Uint8Array(record).slice();
+  if (ArrayBuffer.isView(record)) return new Uint8Array(record.buffer, record.byteOffset, record.byteLength).slice();
+  return null;
+}
+
 // The bytes of a record that is a score table, its tail with it, or null.
 function asTable(record) {
-  let bytes = null;
-  if (record instanceof ArrayBuffer) bytes = new Uint8Array(record);
-  else if (ArrayBuffer.isView(record)) bytes = new Uint8Array(record.buffer, record.byteOffset, record.byteLength);
-  return bytes && bytes.length >= tableBytes ? bytes.slice() : null;
+  const bytes = asBytes(record);
+  return bytes && bytes.length >= tableBytes ? bytes : null;
 }
 
 // Why the scores last for the visit only, in the page's two languages.
@@ -154,17 +169,27 @@ function lostWrite(error) {
   return null;
 }
 
-// The stored file when it is a table, else null (the game then writes its default table).
+// The stored table when it is one, else null (the game then writes its default table), and the
+// file kept beside it as stored (the game reads it as outside input), or null.
 export async function loadStored(name) {
-  if (memory) return memory.get(name) || null;
+  const beside = besideTable[name];
+  if (memory) return [memory.get(name) || null, memory.get(beside) || null];
   try {
     const database = await openStorage();
     let bytes = null;
-    if (hasStore(database))
-      bytes = asTable(await requestDone(database.transaction('files').objectStore('files').get(name)));
+    let besideBytes = null;
+    if (hasStore(database)) {
+      const files = database.transaction('files').objectStore('files');
+      [bytes, besideBytes] = await Promise.all([requestDone(files.get(name)).then(asTable),
+        requestDone(files.get(beside)).then(asBytes)]);
+    }
     if (!bytes && database.version > storageVersion) keepInMemory('newer');
-    if (bytes) latest.set(name, bytes);
-    return bytes;
+    for (const [file, copy] of [[name, bytes], [beside, besideBytes]]) {
+      if (!copy) continue;
+      latest.set(file, copy);
+      told(file, copy);
+    }
+    return [bytes, besideBytes];
   } catch (error) {
     throw storageFailure(error);
   }
@@ -175,21 +200,27 @@ export async function loadStored(name) {
 // the new copy, so that another tab's save comes before or after it, never between. A hidden
 // page may get no later turn (a tab closing): it takes at once the newest copy it knows of.
 export function hold(name, done) {
-  const bringIn = (bytes) => {
+  const beside = besideTable[name];
+  const bringIn = (file, bytes) => {
     if (!bytes) return;
-    latest.set(name, bytes);
-    run.game.FS.writeFile(name, bytes);
+    latest.set(file, bytes);
+    run.game.FS.writeFile(file, bytes);
   };
   if (memory) return done(null);
   if (document.hidden) {
-    bringIn(latest.get(name));
+    bringIn(name, latest.get(name));
+    if (beside) bringIn(beside, latest.get(beside));
     return done(null);
   }
   openStorage().then((database) => {
     const transaction = database.transaction('files', 'readwrite', {durability: 'strict'});
-    return requestDone(transaction.objectStore('files').get(name)).then((record) => {
-      // Still within the request's success: the transaction takes the game's write.
-      bringIn(asTable(record));
+    const files = transaction.objectStore('files');
+    // Both asked at once: the second answer comes within the transaction too.
+    const besideRecord = beside ? requestDone(files.get(beside)) : Promise.resolve(null);
+    return Promise.all([requestDone(files.get(name)), besideRecord]).then(([record, besideCopy]) => {
+      // Still within the last request's success: the transaction takes the game's write.
+      bringIn(name, asTable(record));
+      if (beside) bringIn(beside, asBytes(besideCopy));
       held = transaction;
       return true;
     });
@@ -224,8 +255,36 @@ export async function store(name, bytes) {
     if (!why) throw storageFailure(error);
     keepInMemory(why);
     memory.set(name, bytes);
+    told(name, bytes);
     return;
   }
   latest.set(name, bytes);
+  told(name, bytes);
   if (channel) channel.postMessage({name: name, bytes: bytes});
+}
+
+// Other records of ours in the same store (recordings, statistics, games waiting to be sent):
+// any bytes or value, kept as given. A failure is the caller's to weigh: these never stop the
+// game.
+export async function readRecord(name) {
+  if (memory) return memory.has(name) ? memory.get(name) : null;
+  const database = await openStorage();
+  if (!hasStore(database)) return null;
+  const record = await requestDone(database.transaction('files').objectStore('files').get(name));
+  return record === undefined ? null : record;
+}
+
+export async function writeRecord(name, value) {
+  if (memory) {
+    if (value === null) memory.delete(name);
+    else memory.set(name, value);
+    return;
+  }
+  const database = await openStorage();
+  const transaction = database.transaction('files', 'readwrite', {durability: 'strict'});
+  if (value === null) transaction.objectStore('files').delete(name);
+  else transaction.objectStore('files').put(value, name);
+  // Sent at once: a tab that is closing gets no later turn.
+  if (transaction.commit) transaction.commit();
+  await transactionDone(transaction);
 }

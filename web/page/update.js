@@ -67,8 +67,12 @@ export function startUpdates() {
   checkOwnBuild();
 }
 
-// The game has started: the moment a newer build may be taken, no input having come yet.
-export const gameStarted = takeWaitingBuild;
+// The game has started: the moment a newer build may be taken, no input having come yet. True
+// when the page is taking it, and is about to load again.
+export function gameStarted() {
+  takeWaitingBuild();
+  return takingOver;
+}
 
 // The data files of the player's language have come: the service worker keeps them too, for
 // playing offline; the other language's come only to a player who switches.

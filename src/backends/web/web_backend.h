@@ -69,8 +69,15 @@ void zantel_web_in_progress(bool inProgress);
 // Starting the program again would lose the player nothing (the notice, the title, the menu),
 // or no longer would: the page then takes a switch of language at once, or waits.
 void zantel_web_restart_loses_nothing(bool losesNothing);
+// The recording of the game in progress, or of the game just ended (`finished`), as its file
+// holds it, and a finished game's points; empty before the first game.
+void zantel_web_recording(const uint8_t* bytes, int32_t size, bool finished, int32_t points);
 // The program has ended with this exit status.
 void zantel_web_ended(int32_t status);
+// How many times faster than it was played the page asks a game to be watched; and whether the
+// run is that game watched (a recording the rules refuse is not).
+int32_t zantel_web_watch_speed();
+void zantel_web_watching(bool watching);
 // Whether the page started the game in English (else French).
 bool zantel_web_english();
 // The browser's clock: milliseconds since 1970.
@@ -100,6 +107,9 @@ void ForgetHandedOver();
 void HandOverGameInProgress();
 // Tells the page when starting again has begun, or ceased, to lose nothing.
 void HandOverRestartLosesNothing();
+// Hands the game's recording to the page whenever the game has reported it anew.
+void HandOverRecording();
+void ForgetHandedOverRecording();
 
 // Waits, once a run, for the data files the graphics screens read.
 void BringDataFiles();

@@ -1,7 +1,8 @@
 // What the page learns of the game, only from here, as the game reports it through the
 // platform layer: its active buttons, around which the page widens a finger's tap to a size a
 // finger can hit; whether the play field is on show, which the page may lay out in parts; whether a game is in progress, while which the page asks before the tab
-// closes; and whether starting again loses nothing, where the page takes a switch of language.
+// closes; whether starting again loses nothing, where the page takes a switch of language; and
+// the game's recording.
 #include <algorithm>
 
 #include "backends/web/web_backend.h"
@@ -57,6 +58,19 @@ void HandOverRestartLosesNothing() {
     handedOverRestart = restartLosesNothing;
     zantel_web_restart_loses_nothing(restartLosesNothing);
 }
+
+static uint32_t handedOverGeneration = 0;  // as a fresh page has it: nothing reported
+
+// The page keeps the recording of the game in progress, so that a reload brings the game back,
+// and the finished game's, to watch, share or send.
+void HandOverRecording() {
+    if (recordingGeneration == handedOverGeneration) return;
+    handedOverGeneration = recordingGeneration;
+    zantel_web_recording(recordingOnShow.data(), static_cast<int32_t>(recordingOnShow.size()), recordingFinished,
+                         recordingScore);
+}
+
+void ForgetHandedOverRecording() { handedOverGeneration = 0; }
 
 // A fresh start: the page knows nothing yet.
 void ForgetHandedOver() {

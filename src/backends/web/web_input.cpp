@@ -50,6 +50,7 @@ void WebReset() {
     ResetMouseChanges();
     ForgetShownScreen();
     ForgetStoredFiles();
+    ForgetHandedOverRecording();
     ForgetHandedOver();
 }
 
@@ -155,6 +156,7 @@ static void Sleep(double milliseconds, bool forKey = false) {
     HandOverButtons();
     HandOverGameInProgress();
     HandOverRestartLosesNothing();
+    HandOverRecording();
     SleepBegins();
     zantel_web_wait(milliseconds, false, forKey);
     TakeInput();
@@ -175,7 +177,11 @@ void BackendPollKeys() {
     // one that no reading comes for (the notice) must not keep the poll awake.
     const double now = zantel_web_now();
     if (MustNotSleep() || MouseChangeAwaited(now)) return;
-    if (surfaceOpen) return Sleep(-1);
+    if (surfaceOpen) {
+        // A game watched again wakes for its next reading, where no input may ever come.
+        const int32_t due = PlayedReadingDueInMilliseconds();
+        return Sleep(due >= 0 ? due : -1);
+    }
     PresentIfChanged();  // the notice's time counts from when it shows
     const double left = textShownAt + noticeMs - now;
     Sleep(left > 0 ? left : textRetryMs);

@@ -76,6 +76,18 @@ mergeInto(LibraryManager.library, {
     Module['page'].restartLosesNothing(!!losesNothing);
   },
 
+  zantel_web_recording: function(bytes, size, finished, points) {
+    Module['page'].recording(HEAPU8.slice(bytes, bytes + size), !!finished, points);
+  },
+
+  zantel_web_watch_speed: function() {
+    return Module['page'].watchSpeed | 0 || 1;
+  },
+
+  zantel_web_watching: function(watching) {
+    Module['page'].watching(!!watching);
+  },
+
   zantel_web_ended: function(status) {
     Module['page'].ended(status);
   },
