@@ -170,9 +170,11 @@ const sameAs = (reference, rect = []) => () => runTool(probe, ['same', state.sho
 // ---- Input ----------------------------------------------------------------------------
 // A press, a release or a key follows the last event at once: the page queues each in order,
 // and the game takes them in that order whenever it next reads. A move of a drag waits until
-// the game has taken the one before, as a hand gives the game time to draw each; the page
-// must be watched from its start (h.watchInput).
-const stepTaken = () => h.inputTaken(state.page, 'a step of the drag');
+// the game has taken the one before, as a hand gives the game time to draw each, on a page
+// watched from its start (h.watchInput); on another, the steps follow at once.
+const stepTaken = async () => {
+  if (await state.page.evaluate(() => window.zantelInput !== undefined)) await h.inputTaken(state.page, 'a step of the drag');
+};
 
 async function pointAt(x, y) {
   const p = await h.screenPoint(state.page, x, y);
