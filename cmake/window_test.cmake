@@ -1,7 +1,8 @@
 # The game played in a real window: tests/window/play_session.sh starts zantel under Xvfb and
 # drives it with xdotool as a player would, reading the game's own F12 screenshots with
-# zantel-shot-probe and comparing them with screens that zantel-replay draws headless;
-# zantel-window-watch reads the window back from the X server to see what it shows and when.
+# zantel-shot-probe and comparing them with screens that zantel-replay draws headless. The
+# other window tests see what the window shows and when with zantel-window-watch, which reads
+# it back from the X server.
 add_executable(zantel-shot-probe tests/window/shot_probe.cpp src/backends/web/web_end_screen.cpp)
 target_link_libraries(zantel-shot-probe PRIVATE zantel_headless zantel_game zantel_png_reader)
 pkg_check_modules(XWATCH REQUIRED IMPORTED_TARGET x11 xext)
@@ -14,7 +15,7 @@ target_link_libraries(zantel-present-probe PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LI
 add_test(NAME window.play_session
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/play_session.sh
     $<TARGET_FILE:zantel> $<TARGET_FILE:zantel-replay> $<TARGET_FILE:zantel-shot-probe>
-    $<TARGET_FILE:zantel-window-watch> ${CMAKE_BINARY_DIR}/data $<TARGET_FILE:zantel-present-probe>)
+    ${CMAKE_BINARY_DIR}/data $<TARGET_FILE:zantel-present-probe>)
 set_tests_properties(window.play_session PROPERTIES TIMEOUT 600 LABELS window)
 
 # Keys in a real window: a key pressed as the window first shows, Escape on the title, the

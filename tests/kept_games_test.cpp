@@ -25,15 +25,6 @@ using Bytes = std::vector<uint8_t>;
 
 using KeptGamesTest = InFreshScoreDirectory;
 
-Bytes LowTable() {
-    Bytes bytes;
-    for (int i = 1; i <= 10; ++i) {
-        const Bytes slot = Slot("x", -100 * i);
-        bytes.insert(bytes.end(), slot.begin(), slot.end());
-    }
-    return bytes;
-}
-
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // A game of `pieces` drops at `seed` just finished, entered in the table under `name`.

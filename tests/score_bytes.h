@@ -42,6 +42,16 @@ inline std::vector<uint8_t> DefaultFile() {
     return bytes;
 }
 
+// Ten entries any finished game beats: "x" with -100 down to -1000.
+inline std::vector<uint8_t> LowTable() {
+    std::vector<uint8_t> bytes;
+    for (int i = 1; i <= 10; ++i) {
+        const std::vector<uint8_t> slot = Slot("x", -100 * i);
+        bytes.insert(bytes.end(), slot.begin(), slot.end());
+    }
+    return bytes;
+}
+
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -37,16 +37,6 @@ using Bytes = std::vector<uint8_t>;
 
 class ScoresTogether : public InFreshScoreDirectory {};
 
-// Ten entries any finished game beats.
-Bytes LowTable() {
-    Bytes bytes;
-    for (int i = 1; i <= 10; ++i) {
-        const Bytes slot = Slot("x", -100 * i);
-        bytes.insert(bytes.end(), slot.begin(), slot.end());
-    }
-    return bytes;
-}
-
 // The replay tool in `folder` on a script that starts a game, ends it at once (10 points),
 // reaches the name entry, and there, when `held` is a FIFO's name, writes two screenshots
 // into FIFOs `held`1.png and `held`2.png: each waits for a reader, so the test decides when

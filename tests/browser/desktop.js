@@ -20,7 +20,7 @@ const {
   puppeteer, fail, step, scoreFile, slotName, startTable, typedName, titleClick, jeu, scoresButton,
   regles, pauseButton, quitter, ok, suivant, precedent, belowMenu, nameRect, ref, drawTable,
   awaitScreen, sameAs, click, drag, touchDrag, key, typeText, newGame, state, fieldCheck,
-  fieldRedrawn, playPiece, holdOverBoard, programEnded, noticeAgain, drawReferences, site, work,
+  fieldRedrawn, playPiece, holdOverBoard, programEnded, noticeAgain, runPart,
 } = require('./play');
 
 // ---- The session --------------------------------------------------------------------
@@ -29,6 +29,7 @@ async function session(server) {
   const chromium = await h.launchBrowser(puppeteer);
   try {
     state.page = await h.newPage(chromium.browser);
+    await h.watchInput(state.page);
     // The low table goes into the page's storage before the game first starts.
     await state.page.goto(server.origin + h.blankPath);
     await h.putStoredFile(state.page, 'scorzant.dta', scoreFile(startTable));
@@ -60,7 +61,7 @@ async function session(server) {
     // A drop beside the board is refused: the screen stays as it was, the piece offered.
     const offered = state.next;
     await drag(410, 160, 300, 200);
-    await h.sleep(300);
+    await h.inputTaken(state.page, 'a drop beside the board');
     await awaitScreen('a drop beside the board leaves the screen as it was', fieldCheck());
     await click(...pauseButton);
     await awaitScreen('"Pause" hides the board', sameAs(path.join(ref, 'pause.png')));
@@ -128,6 +129,7 @@ async function atDeviceRatio(server, ratio) {
   const chromium = await h.launchBrowser(puppeteer);
   try {
     state.page = await h.newPage(chromium.browser, { ...h.playViewport, deviceScaleFactor: ratio });
+    await h.watchInput(state.page);
     await state.page.goto(`${server.origin}/index.html?square=1`);
     const size = await state.page.$eval('#screen', (canvas) => [canvas.width, canvas.height]);
     if (size[0] !== h.screenWidth * ratio || size[1] !== h.screenHeight * ratio)
@@ -146,21 +148,4 @@ async function atDeviceRatio(server, ratio) {
   }
 }
 
-async function main() {
-  drawReferences();
-  let server = await h.serveSite(site);
-  try {
-    await session(server);
-  } finally {
-    await server.close();
-  }
-  server = await h.serveSite(site);
-  try {
-    await atDeviceRatio(server, 2);
-  } finally {
-    await server.close();
-  }
-  console.log(`browser.desktop: ${state.shots} screenshots, every check held`);
-}
-
-h.runChecks(main, work);
+runPart(session, (server) => atDeviceRatio(server, 2));

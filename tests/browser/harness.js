@@ -295,7 +295,67 @@ function scoreFile(entries) {
   return bytes;
 }
 
+// A fixed wait: only where a check means that nothing happens during that time, or between
+// the looks of a wait on a condition (until).
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// until(TEST, FAILURE, {timeout, every}): TEST (async) asked every EVERY ms until it gives a
+// true value, which is given back; after TIMEOUT ms the check fails with FAILURE (a message,
+// or a function of TEST's last value that makes one).
+async function until(test, failure, { timeout = 20000, every = 50 } = {}) {
+  for (const deadline = Date.now() + timeout; ;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > deadline) fail(typeof failure === 'function' ? failure(value) : failure);
+    await sleep(every);
+  }
+}
+
+// watchInput(PAGE), before the page loads: what the game asks of the page is watched. Every
+// record it takes is kept in window.zantelInput.records, and zantelInput.waiting says whether
+// it sleeps until input comes (not for the next display frame).
+async function watchInput(page) {
+  await page.evaluateOnNewDocument(() => {
+    const input = { records: [], waiting: false, watched: false };
+    window.zantelInput = input;
+    let module = null;
+    Object.defineProperty(window, 'ZantelModule', {
+      configurable: true,
+      get: () => module,
+      set: (made) => {
+        module = (options) => {
+          // Only the player's game, the first module made: the page's second one, which readies
+          // the title's code during the notice, is fed its own key.
+          if (input.watched) return made(options);
+          input.watched = true;
+          const { nextEvent, wait } = options.page;
+          options.page.nextEvent = () => {
+            const record = nextEvent();
+            if (record) input.records.push(Array.from(record));
+            return record;
+          };
+          options.page.wait = (milliseconds, animationFrame, forKey, done) => {
+            input.waiting = !animationFrame;
+            wait(milliseconds, animationFrame, forKey, () => {
+              input.waiting = false;
+              done();
+            });
+          };
+          return made(options);
+        };
+      },
+    });
+  });
+}
+
+// Until the game, on a page watched from its start, has taken every input given to it and
+// sleeps until more comes: a record queued ends such a sleep at once, so none is left. Two
+// display frames first, for the moves the browser hands over only with a frame.
+async function inputTaken(page, what) {
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await until(() => page.evaluate(() => window.zantelInput.waiting),
+    `${what}: the game did not take its input and wait for more`, { timeout: 20000, every: 20 });
+}
 
 // The middle of some figures (the mean of the two middle ones for an even count), for the
 // measuring scripts that drive the page through this harness.
@@ -371,5 +431,8 @@ module.exports = {
   storedFile,
   scoreFile,
   sleep,
+  until,
+  watchInput,
+  inputTaken,
   median,
 };

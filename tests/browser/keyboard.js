@@ -12,8 +12,7 @@ const path = require('path');
 const h = require('./harness');
 const {
   puppeteer, fail, step, scoreFile, slotName, startTable, ok, nameRect, ref, drawTable,
-  awaitScreen, sameAs, key, typeText, newGame, state, fieldCheck, plannedMove, programEnded,
-  drawReferences, site, work,
+  awaitScreen, sameAs, key, typeText, newGame, state, fieldCheck, plannedMove, programEnded, runPart,
 } = require('./play');
 
 // ---- The keyboard alone ------------------------------------------------------------------
@@ -28,7 +27,6 @@ async function keys(...names) {
     } else {
       await key(name);
     }
-    await h.sleep(30);
   }
 }
 const focusOnCanvas = () => state.page.evaluate(() => document.activeElement === document.getElementById('screen'));
@@ -49,6 +47,7 @@ async function keyboardGame(server) {
   const chromium = await h.launchBrowser(puppeteer);
   try {
     state.page = await h.newPage(chromium.browser);
+    await h.watchInput(state.page);
     await state.page.evaluateOnNewDocument(() => {
       window.scrollingKeys = [];
       window.addEventListener('keydown', (event) => {
@@ -90,7 +89,7 @@ async function keyboardGame(server) {
     await keys('Tab', 'Enter');
     state.model = { ...newGame };
     state.menuBar = path.join(ref, 'play.png');
-    await h.sleep(500);
+    await h.inputTaken(state.page, 'Tab and Enter on "Jeu"');
     let column = 1;
     let row = 0;
     await keys('ArrowDown');  // from "Jeu" to the cell below it
@@ -136,7 +135,7 @@ async function keyboardGame(server) {
 
     const finalScore = Number(state.model.score);
     await keys('Tab', 'Enter');
-    await h.sleep(500);
+    await h.inputTaken(state.page, 'Tab and Enter on "Jeu" during the game');
     await keys('Enter');
     // The box as the reference has it, but for the letters typed in the game, already there.
     await awaitScreen('Tab and Enter on "Jeu" end the game, Enter again asks for the name',
@@ -170,15 +169,4 @@ async function keyboardGame(server) {
   }
 }
 
-async function main() {
-  drawReferences();
-  const server = await h.serveSite(site);
-  try {
-    await keyboardGame(server);
-  } finally {
-    await server.close();
-  }
-  console.log(`browser.keyboard: ${state.shots} screenshots, every check held`);
-}
-
-h.runChecks(main, work);
+runPart(keyboardGame);

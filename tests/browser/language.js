@@ -53,12 +53,11 @@ const same = (a, b) => {
 // The canvas until it shows tests/screens/LANGUAGE/NAME.png, 20 s at most.
 async function awaitScreen(what, language, name) {
   const reference = path.join(screens, language, `${name}.png`);
-  for (const deadline = Date.now() + 20000; ;) {
-    const taken = await shot().catch(() => null);
-    if (taken && same(taken, reference)) return step(`${what} (${path.basename(taken)})`);
-    if (Date.now() > deadline) fail(`${what}: not seen in time (${language}/${name}.png)`);
-    await h.sleep(200);
-  }
+  const taken = await h.until(async () => {
+    const candidate = await shot().catch(() => null);
+    return candidate && same(candidate, reference) && candidate;
+  }, `${what}: not seen in time (${language}/${name}.png)`, { every: 200 });
+  step(`${what} (${path.basename(taken)})`);
 }
 async function click([x, y]) {
   const p = await h.screenPoint(page, x, y);
@@ -125,7 +124,7 @@ async function playAPiece(language) {
   await click(titleClick);
   await awaitScreen('  the menu', language, 'menu');
   await click(gameButton);
-  await h.sleep(500);
+  await h.inputTaken(page, 'a click on the game button');
   const empty = await shot();
   // Any piece fits in the board's middle, where the cells above and below it are empty.
   const from = await h.screenPoint(page, 410, 160);
@@ -134,10 +133,7 @@ async function playAPiece(language) {
   await page.mouse.down();
   await page.mouse.move(to.x, to.y, { steps: 4 });
   await page.mouse.up();
-  for (const deadline = Date.now() + 10000; same(await shot(), empty);) {
-    if (Date.now() > deadline) fail('no piece could be placed');
-    await h.sleep(200);
-  }
+  await h.until(async () => !same(await shot(), empty), 'no piece could be placed', { timeout: 10000, every: 200 });
   step('  a piece placed: a game in progress');
   await page.evaluate(() => { window.sameVisit = true; });
 }
@@ -149,6 +145,7 @@ async function switchWaits(language, what) {
   const before = await shot();
   await page.click(`button[data-language="${language}"]`);
   await speaks(language, `${language.toUpperCase()} pressed ${what}`);
+  // Nothing must happen: the page must not load again, within the second a reload would take.
   await h.sleep(1000);
   const note = await page.$eval('#language-note', (e) => (e.hidden ? '' : e.textContent));
   const word = { fr: 'français', en: 'English' }[language];
@@ -166,6 +163,7 @@ async function theSwitch(server) {
   const chromium = await h.launchBrowser(puppeteer);
   try {
     page = await h.newPage(chromium.browser, { ...h.playViewport, hasTouch: false });
+    await h.watchInput(page);
     // A switch that loads the page again during a game would meet the "leave this page?" question.
     page.on('dialog', (dialog) => {
       leaveAsked = true;
@@ -193,8 +191,8 @@ async function theSwitch(server) {
     await rulesOverTheGame('en', 'Escape');
     const playing = await shot();
     await click(scoresButton);
-    await h.sleep(500);
-    if (same(await shot(), playing)) fail('after the rules the game does not answer its buttons');
+    await h.until(async () => !same(await shot(), playing), 'after the rules the game does not answer its buttons',
+      { timeout: 10000, every: 200 });
     step('  and the game answers its buttons again');
 
     // The game ended ("Game", then any button on its end and on the scores), the menu is next:
@@ -202,9 +200,9 @@ async function theSwitch(server) {
     await click(okButton);
     await switchWaits('fr', 'on the best scores opened from the game');
     await click(gameButton);
-    await h.sleep(500);
+    await h.inputTaken(page, 'a click on the game button');
     await click(gameButton);
-    await h.sleep(500);
+    await h.inputTaken(page, 'a click on the game button again');
     if (!(await page.evaluate(() => window.sameVisit === true))) fail('the game\'s end and its scores took the switch');
     await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded', timeout: 15000 })
       .catch(() => fail('back on the menu the game does not take the switch')), click(okButton)]);
@@ -239,6 +237,7 @@ async function rulesOverTheGame(language, closing) {
     articles.map((a) => [a.lang, a.querySelector('h1').textContent, a.querySelectorAll('h2').length, a.querySelectorAll('dt').length]));
   if (shown.length !== 1 || shown[0][0] !== language || shown[0][1] !== words[language].heading || shown[0][2] < 5 || shown[0][3] !== 5)
     fail(`the rules show ${JSON.stringify(shown)}, not the ${language} rules with their headings and the buttons' list`);
+  // Open for a second, as a player reads them: nothing must change the game underneath.
   await h.sleep(1000);
   if (closing === 'Escape') await page.keyboard.press('Escape');
   else await page.click('#rules-close');

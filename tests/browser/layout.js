@@ -10,8 +10,7 @@
 const path = require('path');
 const h = require('./harness');
 const {
-  puppeteer, fail, step, ok, ref, awaitScreen, sameAs, click, key, state, programEnded,
-  drawReferences, site, work,
+  puppeteer, fail, step, ok, ref, awaitScreen, sameAs, click, key, state, programEnded, runPart,
 } = require('./play');
 
 // ---- The page's layout and its keyboard ------------------------------------------------
@@ -94,6 +93,7 @@ async function keyboardLeaves(server) {
   const chromium = await h.launchBrowser(puppeteer);
   try {
     state.page = await h.newPage(chromium.browser, { width: 1366, height: 768, deviceScaleFactor: 1 });
+    await h.watchInput(state.page);
     await state.page.goto(`${server.origin}/index.html?square=1`);
     await awaitScreen('the notice, the canvas focused', async () => {
       const focused = await state.page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -118,8 +118,11 @@ async function keyboardLeaves(server) {
       }
       step(`${keyName} goes through ${ids.join(', ')}, each with its focus ring`);
       if (keyName === 'Tab') {
+        const taken = () => state.page.evaluate(() => window.zantelInput.records.length);
+        const before = await taken();
         await key('a');
-        await h.sleep(500);
+        await h.inputTaken(state.page, 'a key typed on the rules link');
+        if ((await taken()) !== before) fail('a key typed on the rules link reached the game');
         await awaitScreen('a key typed on the rules link does not reach the game', sameAs(path.join(ref, 'notice.png')));
       }
     }
@@ -136,16 +139,4 @@ async function keyboardLeaves(server) {
   }
 }
 
-async function main() {
-  drawReferences();
-  const server = await h.serveSite(site);
-  try {
-    await layoutTable(server);
-    await keyboardLeaves(server);
-  } finally {
-    await server.close();
-  }
-  console.log(`browser.layout: ${state.shots} screenshots, every check held`);
-}
-
-h.runChecks(main, work);
+runPart(layoutTable, keyboardLeaves);

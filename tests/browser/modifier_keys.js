@@ -53,7 +53,8 @@ function recordShape() {
 }
 
 // Installed before the page's scripts: the player's game's module made with a reader of the
-// page's records that notes each key and keeps it from the game.
+// page's records that notes each key and keeps it from the game, and says when the game first
+// reads.
 function spyOnKeys(shape) {
   window.zantelKeysGiven = [];
   let factory;
@@ -67,6 +68,7 @@ function spyOnKeys(shape) {
         if (window.zantelStarted) return original(options);
         const next = options.page.nextEvent;
         options.page.nextEvent = () => {
+          window.zantelReads = true;
           for (;;) {
             const record = next();
             if (!record || record[shape.kind] !== shape.keyKind) return record;
@@ -90,7 +92,7 @@ async function main() {
     await page.goto(`${server.origin}/index.html`, { waitUntil: 'load' });
     await page.waitForFunction(() => window.zantelStarted, { timeout: 30000 });
     await page.focus('#screen');
-    await h.sleep(500);
+    await page.waitForFunction(() => window.zantelReads, { timeout: 30000 });
     for (const row of table) {
       const parts = row.keys.split('+');
       const key = keyName(parts.pop());

@@ -12,7 +12,7 @@ const h = require('./harness');
 const {
   puppeteer, scoreFile, startTable, titleClick, jeu, regles, pauseButton, ok, suivant, precedent,
   belowMenu, ref, drawTable, awaitScreen, sameAs, newGame, state, fieldCheck, plannedMove,
-  programEnded, noticeAgain, drawReferences, site, work,
+  programEnded, noticeAgain, runPart,
 } = require('./play');
 
 // ---- On a phone ---------------------------------------------------------------------
@@ -26,6 +26,8 @@ async function tapAt(p) {
 async function tap(x, y) {
   await tapAt(await h.screenPoint(state.page, x, y));
 }
+// The game has taken the taps so far and waits: the screen they lead to is on show.
+const taken = (what) => h.inputTaken(state.page, what);
 
 // A table the short games played here never enter, so that a game ended goes straight to
 // the table.
@@ -65,9 +67,35 @@ async function buttonReach(name, area, { pressed, back, here }) {
     const out = { x: x + dx * 1.5, y: y + dy * 1.5 };
     if (out.x < r.box.x || out.x >= r.box.x + r.box.width || out.y < r.box.y || out.y >= r.box.y + r.box.height) continue;
     await tapAt(out);
-    await h.sleep(400);
+    await taken(`a tap just outside the reach of "${name}"`);
     await awaitScreen(`a tap just outside the reach of "${name}", at (${Math.round(out.x)}, ${Math.round(out.y)}), presses nothing`, here);
   }
+}
+
+// The page's lift of a carried piece, in finger.js: fingerLift, shrinking to nothing within
+// edgeKept CSS pixels of the window's right and bottom edges.
+const edgeKept = 40;
+// The whole CSS pixel to put the finger on for the game to read the carried piece at screen
+// pixel (x, y) of the whole canvas. Near the bottom edge the lift shrinks by a pixel for each
+// pixel the finger goes down, so some rows cannot be read there: the nearest one below is
+// taken. Gives the finger's point and the screen pixel the game reads.
+async function aim(x, y) {
+  const box = await h.canvasBox(state.page);
+  const page = await state.page.evaluate(() => ({
+    width: document.getElementById('screen').width, height: document.getElementById('screen').height,
+    right: document.documentElement.clientWidth, bottom: Math.min(innerHeight, document.documentElement.clientHeight),
+  }));
+  const along = (want, start, size, pixels, screen, edge, full) => {
+    for (let finger = Math.ceil(start); finger < edge; finger++) {
+      const lifted = finger + Math.sign(full) * Math.min(Math.abs(full), Math.max(0, edge - finger - edgeKept));
+      const read = Math.floor(((Math.floor(((lifted - start) * pixels) / size) + 0.5) * screen) / pixels);
+      if (read >= want) return [finger, read];
+    }
+    return fail(`no finger carries the piece to screen pixel ${want}`);
+  };
+  const [fx, sx] = along(x, box.x, box.width, page.width, h.screenWidth, page.right, h.fingerLift.x);
+  const [fy, sy] = along(y, box.y, box.height, page.height, h.screenHeight, page.bottom, h.fingerLift.y);
+  return { finger: { x: fx, y: fy }, read: [sx, sy] };
 }
 
 // The finger carries the piece above itself and drops it where it shows: the shot in the
@@ -80,16 +108,16 @@ async function fingerPiece(rotateTo) {
   const target = [32 + 40 * c, 60 + 26 * r];
   let p = await h.screenPoint(state.page, 410, 160);
   const touch = await state.page.touchscreen.touchStart(p.x, p.y);
-  const carry = async (x, y) => {
+  const carry = async (x, y, end) => {
     const from = p;
     const to = await h.screenPoint(state.page, x, y);
+    // Touches land on whole CSS pixels: the last one on the one whose lifted point lies in the
+    // screen pixel aimed at.
+    end = end || { x: Math.floor(to.x - h.fingerLift.x), y: Math.floor(to.y - h.fingerLift.y) };
     for (let k = 1; k <= 4; k++) {
-      await h.sleep(40);
-      // Touches land on whole CSS pixels: the last one on the one whose lifted point lies in
-      // the screen pixel aimed at.
-      const end = { x: Math.floor(to.x - h.fingerLift.x), y: Math.floor(to.y - h.fingerLift.y) };
       p = { x: from.x + ((end.x - from.x) * k) / 4, y: from.y + ((end.y - from.y) * k) / 4 };
       await touch.move(p.x, p.y);
+      await taken('a step of the finger');
     }
   };
   await carry(250, 120);
@@ -98,24 +126,25 @@ async function fingerPiece(rotateTo) {
   if (rotateTo) {
     const back = state.page.viewport();
     const laidOut = await h.canvasBox(state.page);
+    // A busy machine lays the page out again late: the drop is aimed once the canvas has its
+    // new size, and the check waits for the old one.
+    const asLaidOut = async () => {
+      const box = await h.canvasBox(state.page);
+      return Math.abs(box.width - laidOut.width) < 1 && Math.abs(box.height - laidOut.height) < 1;
+    };
     await state.page.setViewport(rotateTo);
-    await h.sleep(300);
+    await h.until(async () => !(await asLaidOut()), 'the turned phone did not lay the page out again', { timeout: 5000 });
     p = { x: Math.min(p.x, rotateTo.width - 1), y: Math.min(p.y, rotateTo.height - 1) };
     await carry(...target);
-    await h.sleep(40);
     await touch.end();
-    await h.sleep(300);
+    await taken('the drop on the turned phone');
     await state.page.setViewport(back);
-    // A busy machine lays the page out again late: the check waits for the canvas's old size.
-    for (let waited = 0; waited < 5000; waited += 50) {
-      const box = await h.canvasBox(state.page);
-      if (Math.abs(box.width - laidOut.width) < 1 && Math.abs(box.height - laidOut.height) < 1) break;
-      await h.sleep(50);
-    }
+    await h.until(asLaidOut, 'the phone turned back did not lay the page out again', { timeout: 5000 });
   } else {
-    await carry(...target);
-    await awaitScreen(`above the cell (${c}, ${r})`, fieldCheck(`held=${target.join(',')}`), { pointerStays: true });
-    await h.sleep(40);
+    // In the bottom row, the finger near the window's edge.
+    const { finger, read } = await aim(...target);
+    await carry(...target, finger);
+    await awaitScreen(`above the cell (${c}, ${r})`, fieldCheck(`held=${read.join(',')}`), { pointerStays: true });
     await touch.end();
   }
   state.model = fields;
@@ -128,6 +157,7 @@ async function onAPhone(server) {
   const chromium = await h.launchBrowser(puppeteer);
   try {
     state.page = await h.newPage(chromium.browser, phoneLandscape);
+    await h.watchInput(state.page);
     await state.page.goto(server.origin + h.blankPath);
     await h.putStoredFile(state.page, 'scorzant.dta', scoreFile(highTable));
     // Square pixels: three device pixels a screen pixel, so that shots compare exactly.
@@ -155,9 +185,9 @@ async function onAPhone(server) {
       },
       back: async () => {
         await tap(...jeu);
-        await h.sleep(300);
+        await taken('"Jeu" ending the game');
         await tap(...belowMenu);
-        await h.sleep(300);
+        await taken("a tap on the game's end");
         await tap(...ok);
       },
       here: onMenu,
@@ -184,9 +214,9 @@ async function onAPhone(server) {
     await fingerPiece();
 
     await tap(...jeu);
-    await h.sleep(300);
+    await taken('"Jeu" ending the game');
     await tap(...belowMenu);
-    await h.sleep(300);
+    await taken("a tap on the game's end");
     await tap(...ok);
     await awaitScreen('the game ended, the menu again', onMenu, { pointerStays: true });
     await buttonReach('Quitter', [510, 4, 610, 14], {
@@ -195,7 +225,7 @@ async function onAPhone(server) {
         await tap(320, 100);
         await awaitScreen('a tap on the end screen starts the notice again', noticeAgain, { pointerStays: true });
         await tap(320, 175);
-        await h.sleep(300);
+        await taken('a tap on the notice');
         await tap(...titleClick);
       },
       here: onMenu,
@@ -205,15 +235,4 @@ async function onAPhone(server) {
   }
 }
 
-async function main() {
-  drawReferences();
-  const server = await h.serveSite(site);
-  try {
-    await onAPhone(server);
-  } finally {
-    await server.close();
-  }
-  console.log(`browser.phone: ${state.shots} screenshots, every check held`);
-}
-
-h.runChecks(main, work);
+runPart(onAPhone);

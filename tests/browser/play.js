@@ -1,6 +1,6 @@
 // What the parts of the game played in headless Chromium share (desktop.js, phone.js,
-// keyboard.js, layout.js): the site is served on 127.0.0.1 and the page gets real mouse, touch
-// and key events through the DevTools protocol. Every step is checked on screenshots of the
+// keyboard.js, layout.js, upright.js): the site is served on 127.0.0.1 and the page gets real
+// mouse, touch and key events through the DevTools protocol. Every step is checked on screenshots of the
 // canvas, taken at 1:1 with the pointer off the canvas: screens that do not depend on the dealt
 // pieces must equal, pixel for pixel, the same screens drawn by zantel-replay; the play field
 // must match the game kept in tests/window/board_model.sh, drawn by zantel-shot-probe with the
@@ -152,26 +152,29 @@ async function takeShot(pointerStays) {
 // awaitScreen(WHAT, CHECK): screenshots until CHECK (a function of the shot, true when it
 // holds) holds, 20 s at most.
 async function awaitScreen(what, check, { pointerStays = false } = {}) {
-  const deadline = Date.now() + 20000;
   let last = '';
-  for (;;) {
+  const result = await h.until(async () => {
     await takeShot(pointerStays);
-    const result = await check();
-    if (result.ok) {
-      step(`${what} (${path.basename(state.shot)})`);
-      return result;
-    }
-    last = result.err;
-    if (Date.now() > deadline) {
-      process.stderr.write(last);
-      fail(`${what}: not seen in time`);
-    }
-    await h.sleep(200);
-  }
+    const outcome = await check();
+    last = outcome.err;
+    return outcome.ok && outcome;
+  }, () => {
+    process.stderr.write(last);
+    return `${what}: not seen in time`;
+  }, { every: 200 });
+  step(`${what} (${path.basename(state.shot)})`);
+  return result;
 }
 const sameAs = (reference, rect = []) => () => runTool(probe, ['same', state.shot, reference, ...rect.map(String)]);
 
 // ---- Input ----------------------------------------------------------------------------
+// A press, a release or a key follows the last event at once: the page queues each in order,
+// and the game takes them in that order whenever it next reads. A move of a drag waits until
+// the game has taken the one before, as a hand gives the game time to draw each, on a page
+// watched from its start (h.watchInput); on another, the steps follow at once.
+const stepTaken = async () => {
+  if (await state.page.evaluate(() => window.zantelInput !== undefined)) await h.inputTaken(state.page, 'a step of the drag');
+};
 
 async function pointAt(x, y) {
   const p = await h.screenPoint(state.page, x, y);
@@ -179,25 +182,21 @@ async function pointAt(x, y) {
 }
 async function click(x, y) {
   await pointAt(x, y);
-  await h.sleep(50);
   await state.page.mouse.down();
-  await h.sleep(30);
   await state.page.mouse.up();
 }
 // From (X1, Y1) to (X2, Y2) in four steps, with the button as it is.
 async function glide(x1, y1, x2, y2) {
   for (let k = 1; k <= 4; k++) {
-    await h.sleep(40);
     await pointAt(Math.round(x1 + ((x2 - x1) * k) / 4), Math.round(y1 + ((y2 - y1) * k) / 4));
+    await stepTaken();
   }
 }
 // Press at (X1, Y1), four steps to (X2, Y2) with the button held, release.
 async function drag(x1, y1, x2, y2) {
   await pointAt(x1, y1);
-  await h.sleep(50);
   await state.page.mouse.down();
   await glide(x1, y1, x2, y2);
-  await h.sleep(40);
   await state.page.mouse.up();
 }
 // The same drag with a finger: touch events, which the page turns into pointer events. The
@@ -207,11 +206,10 @@ async function touchDrag(x1, y1, x2, y2) {
   let p = await h.screenPoint(state.page, x1, y1);
   const touch = await state.page.touchscreen.touchStart(p.x, p.y);
   for (let k = 1; k <= 4; k++) {
-    await h.sleep(40);
     p = await h.screenPoint(state.page, Math.round(x1 + ((x2 - x1) * k) / 4), Math.round(y1 + ((y2 - y1) * k) / 4));
     await touch.move(p.x - h.fingerLift.x, p.y - h.fingerLift.y);
+    await stepTaken();
   }
-  await h.sleep(40);
   await touch.end();
 }
 async function key(name) {
@@ -225,7 +223,6 @@ async function typeText(text) {
     const base = { key: character, text: character, unmodifiedText: character };
     await client.send('Input.dispatchKeyEvent', { type: 'keyDown', ...base });
     await client.send('Input.dispatchKeyEvent', { type: 'keyUp', key: character });
-    await h.sleep(40);
   }
   await client.detach();
 }
@@ -288,13 +285,11 @@ async function playPiece(dragWith = drag) {
 async function holdOverBoard(how) {
   for (const [x, y] of [[137, 201], [262, 119]]) {
     await pointAt(410, 160);
-    await h.sleep(50);
     await state.page.mouse.down();
     await glide(410, 160, x, y);
     await awaitScreen(`the piece held${how} lies under the pointer at (${x}, ${y}), to the pixel`,
       fieldCheck(`held=${x},${y}`, `pointer=${x},${y}`), { pointerStays: true });
     await glide(x, y, 300, 200);
-    await h.sleep(40);
     await state.page.mouse.up();
   }
 }
@@ -326,8 +321,26 @@ async function noticeAgain() {
   return sameAs(path.join(ref, 'notice.png'))();
 }
 
+// ---- The run ---------------------------------------------------------------------------
+
+// Runs this part: the references drawn, the site served on 127.0.0.1, each of CHECKS (an
+// async function of the server) in turn, then the count of screenshots. The work directory
+// goes when every check held, and is named when one failed.
+function runPart(...checks) {
+  h.runChecks(async () => {
+    drawReferences();
+    const server = await h.serveSite(site);
+    try {
+      for (const check of checks) await check(server);
+    } finally {
+      await server.close();
+    }
+    console.log(`browser.${part}: ${state.shots} screenshots, every check held`);
+  }, work);
+}
 
 module.exports = {
+  runPart,
   site,
   replay,
   probe,

@@ -71,43 +71,34 @@ let shots = 0;
 // Screenshots of the canvas until it shows REFERENCE (a file of the reference folder or a
 // path), in RECT when given, 20 s at most; with `differs`, until it no longer shows it.
 async function awaitScreen(page, what, reference, rect = [], differs = false) {
-  const deadline = Date.now() + 20000;
-  for (;;) {
+  let why = '';
+  const shot = await h.until(async () => {
     // The pointer off the canvas, so that our arrow is not drawn.
     const box = await h.canvasBox(page);
     await page.mouse.move(box.x + box.width / 2, box.y + box.height + 40);
     shots += 1;
-    const shot = await h.canvasShot(page, path.join(work, `shot-${String(shots).padStart(3, '0')}.png`));
+    const taken = await h.canvasShot(page, path.join(work, `shot-${String(shots).padStart(3, '0')}.png`));
     try {
-      const args = ['same', shot, path.resolve(ref, reference), ...rect.map(String)];
+      const args = ['same', taken, path.resolve(ref, reference), ...rect.map(String)];
       execFileSync(probe, args, { stdio: ['ignore', 'ignore', 'pipe'] });
-      if (!differs) {
-        step(`${what} (${path.basename(shot)})`);
-        return;
-      }
-      if (Date.now() > deadline) fail(`${what}: not seen in time`);
+      why = '';
+      return !differs && taken;
     } catch (error) {
-      if (differs && error.status === 1) {
-        step(`${what} (${path.basename(shot)})`);
-        return;
-      }
-      if (Date.now() > deadline) fail(`${what}: not seen in time: ${error.stderr}`);
+      if (differs && error.status === 1) return taken;
+      why = `: ${error.stderr}`;
+      return false;
     }
-    await h.sleep(200);
-  }
+  }, () => `${what}: not seen in time${why}`, { every: 200 });
+  step(`${what} (${path.basename(shot)})`);
 }
 
 // The details behind the page's failure once it shows, whether it asks to allow storage, and
 // how long after `since` it came.
 async function awaitError(page, since) {
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const shown = await page.$eval('#error', (e) => (e.hidden ? null :
-      { text: e.querySelector('#error-detail').textContent, asks: /Autorisez les données de site|Allow site data/.test(e.innerText) }));
-    if (shown) return { ...shown, seconds: (Date.now() - since) / 1000 };
-    if (Date.now() > deadline) fail('no error shown in 30 s');
-    await h.sleep(100);
-  }
+  const shown = await h.until(() => page.$eval('#error', (e) => (e.hidden ? null :
+    { text: e.querySelector('#error-detail').textContent, asks: /Autorisez les données de site|Allow site data/.test(e.innerText) })),
+  'no error shown in 30 s', { timeout: 30000, every: 100 });
+  return { ...shown, seconds: (Date.now() - since) / 1000 };
 }
 
 const againShown = (page) => page.$eval('#again', (e) => !e.hidden && e.offsetHeight > 0);
@@ -360,9 +351,7 @@ const shapes = [
 async function click(page, [x, y]) {
   const point = await h.screenPoint(page, x, y);
   await page.mouse.move(point.x, point.y);
-  await h.sleep(50);
   await page.mouse.down();
-  await h.sleep(30);
   await page.mouse.up();
 }
 
@@ -406,6 +395,7 @@ async function healed(server, shape) {
 async function closedDuringNameEntry(server) {
   await withBrowser(async (browser) => {
     let page = await h.newPage(browser);
+    await h.watchInput(page);
     await page.goto(server.origin + h.blankPath);
     await h.putStoredFile(page, 'scorzant.dta', h.scoreFile(lowTable));
     await page.goto(`${server.origin}/index.html?square=1`);
@@ -414,7 +404,7 @@ async function closedDuringNameEntry(server) {
     await awaitScreen(page, 'the title', 'title.png');
     for (const where of [titleClick, jeu, jeu, belowMenu]) {
       await click(page, where);
-      await h.sleep(300);
+      await h.inputTaken(page, `a click at (${where.join(', ')})`);
     }
     await awaitScreen(page, 'a game ended at once asks for a name', 'name.png', nameRect);
     await page.keyboard.type('ZO');
@@ -449,7 +439,7 @@ async function reachNameEntry(page, who) {
   await awaitScreen(page, `${who}: the title`, 'title.png');
   for (const where of [titleClick, jeu, jeu, belowMenu]) {
     await click(page, where);
-    await h.sleep(300);
+    await h.inputTaken(page, `${who}: a click at (${where.join(', ')})`);
   }
   await awaitScreen(page, `${who} asks for a name`, 'name.png', nameRect);
 }
@@ -464,12 +454,13 @@ async function saveBestScore(page, name) {
 
 // The stored table, read from READER, until it holds EXPECTED (10 s at most).
 async function awaitEntries(reader, expected, what) {
-  for (const deadline = Date.now() + 10000; ;) {
-    const found = entriesOf((await readDatabase(reader)).record);
-    if (JSON.stringify(found) === JSON.stringify(expected)) return step(what);
-    if (Date.now() > deadline) fail(`${what}: the table holds ${JSON.stringify(found)}, not ${JSON.stringify(expected)}`);
-    await h.sleep(200);
-  }
+  let found = [];
+  await h.until(async () => {
+    found = entriesOf((await readDatabase(reader)).record);
+    return JSON.stringify(found) === JSON.stringify(expected);
+  }, () => `${what}: the table holds ${JSON.stringify(found)}, not ${JSON.stringify(expected)}`,
+  { timeout: 10000, every: 200 });
+  step(what);
 }
 
 // ---- A tab hidden during the name entry ---------------------------------------------------
@@ -482,6 +473,7 @@ async function hiddenDuringNameEntry(server) {
     await reader.goto(server.origin + h.blankPath);
     await h.putStoredFile(reader, 'scorzant.dta', h.scoreFile(lowTable));
     const page = await h.newPage(browser);
+    await h.watchInput(page);
     await page.goto(`${server.origin}/index.html?square=1`);
     await reachNameEntry(page, 'the tab');
     await page.keyboard.type('ZO');
@@ -504,7 +496,10 @@ async function twoTabsAtTheNameEntry(server) {
     await reader.goto(server.origin + h.blankPath);
     await h.putStoredFile(reader, 'scorzant.dta', h.scoreFile(lowTable));
     const [first, second] = [await h.newPage(browser), await h.newPage(browser)];
-    for (const tab of [first, second]) await tab.goto(`${server.origin}/index.html?square=1`);
+    for (const tab of [first, second]) {
+      await h.watchInput(tab);
+      await tab.goto(`${server.origin}/index.html?square=1`);
+    }
     await reachNameEntry(first, 'the first tab');
     await reachNameEntry(second, 'the second tab');
     await second.keyboard.type('BOB');
@@ -531,20 +526,17 @@ async function twoTabs(server, first, second) {
     const tabs = {};
     for (const name of [first, second]) {
       tabs[name] = await h.newPage(browser);
+      await h.watchInput(tabs[name]);
       await tabs[name].goto(server.origin + h.blankPath);
       if (name === first) await h.putStoredFile(tabs[name], 'scorzant.dta', h.scoreFile(lowTable));
       await tabs[name].goto(`${server.origin}/index.html?square=1`);
     }
     await saveBestScore(tabs[first], first);
     await saveBestScore(tabs[second], second);
-    await h.sleep(500);
     const fresh = await h.newPage(browser);
     await fresh.goto(server.origin + h.blankPath);
-    const found = entriesOf((await readDatabase(fresh)).record);
-    const expected = [[first, 10], [second, 10], ...lowTable.slice(0, 8)];
-    if (JSON.stringify(found) !== JSON.stringify(expected))
-      fail(`${first} then ${second}: a new tab finds ${JSON.stringify(found)}, not ${JSON.stringify(expected)}`);
-    step(`${first} then ${second}, each tab opened on the same table: a new tab finds both scores`);
+    await awaitEntries(fresh, [[first, 10], [second, 10], ...lowTable.slice(0, 8)],
+      `${first} then ${second}, each tab opened on the same table: a new tab finds both scores`);
   });
 }
 

@@ -28,36 +28,11 @@ const phoneLandscape = { width: 844, height: 390, deviceScaleFactor: 3, hasTouch
 const recordFields = fs.readFileSync(path.join(__dirname, '..', '..', 'src', 'backends', 'web', 'input_record.def'), 'latin1')
   .split('\n').map((line) => /^WEB_RECORD_FIELD\((\w+)\)/.exec(line)).filter(Boolean).map((m) => m[1]);
 
-// Every record the game takes, kept on the page as it goes.
-async function keepRecords(page) {
-  await page.evaluateOnNewDocument(() => {
-    window.zantelRecords = [];
-    let module = null;
-    Object.defineProperty(window, 'ZantelModule', {
-      configurable: true,
-      get: () => module,
-      set: (made) => {
-        module = (options) => {
-          // Only the player's game, the first module made: the page's second one, which readies
-          // the title's code during the notice, is fed its own key.
-          if (window.zantelSpied) return made(options);
-          window.zantelSpied = true;
-          const next = options.page.nextEvent;
-          options.page.nextEvent = () => {
-            const record = next();
-            if (record) window.zantelRecords.push(Array.from(record));
-            return record;
-          };
-          return made(options);
-        };
-      },
-    });
-  });
-}
-const recordCount = () => state.page.evaluate(() => window.zantelRecords.length);
+// Every record the game takes is kept on the page as it goes (h.watchInput).
+const recordCount = () => state.page.evaluate(() => window.zantelInput.records.length);
 // The pointer records taken since `from`, each with the screen pixel the game makes of it.
 async function pointerRecords(from) {
-  const raw = await state.page.evaluate((n) => window.zantelRecords.slice(n), from);
+  const raw = await state.page.evaluate((n) => window.zantelInput.records.slice(n), from);
   return raw.map((values) => Object.fromEntries(recordFields.map((name, i) => [name, values[i]])))
     .filter((r) => r.kind === 1)
     .map((r) => ({ ...r, sx: Math.floor(((r.x + 0.5) * h.screenWidth) / r.width),
@@ -72,12 +47,8 @@ async function settled() {
   }
 }
 async function awaitRecord(from, what, test) {
-  for (let waited = 0; waited < 10000; waited += 20) {
-    const found = (await pointerRecords(from)).find(test);
-    if (found) return found;
-    await h.sleep(20);
-  }
-  return fail(`${what}: the game was handed nothing`);
+  return h.until(async () => (await pointerRecords(from)).find(test), `${what}: the game was handed nothing`,
+    { timeout: 10000, every: 20 });
 }
 
 // Where the canvas shows the picture: its parts, in CSS pixels of the page.
@@ -100,11 +71,7 @@ async function tap(x, y) {
 }
 const inParts = async () => (await parts()).list.length > 1;
 async function awaitLayout(what, parted) {
-  for (let waited = 0; waited < 10000; waited += 50) {
-    if ((await inParts()) === parted) return;
-    await h.sleep(50);
-  }
-  fail(`${what}: not seen in time`);
+  await h.until(async () => (await inParts()) === parted, `${what}: not seen in time`, { timeout: 10000 });
 }
 
 // The picture as the canvas shows it in each part, read back one screen pixel at a time at the
@@ -163,7 +130,7 @@ const squarePixels = () => state.page.evaluate(() => document.getElementById('sq
 // device pixels a screen pixel, so that the screens compare exactly.
 async function startGame(language) {
   state.page = await h.newPage(state.browser, phoneLandscape);
-  await keepRecords(state.page);
+  await h.watchInput(state.page);
   await h.forgetGameInProgress(state.page, state.origin);
   await state.page.goto(`${state.origin}/index.html?square=1&lang=${language}`);
   if (language === 'fr') {
@@ -202,9 +169,10 @@ async function uprightPlayScreen(language) {
   await startGame(language);
   await state.page.setViewport(phonePortrait);
   await squarePixels();
-  await h.sleep(300);
-  const whole = (await parts()).box;
-  if (Math.abs(whole.width - phonePortrait.width) > 1) fail(`the menu upright is ${whole.width} wide, not the window's width`);
+  const whole = await h.until(async () => {
+    const { box } = await parts();
+    return Math.abs(box.width - phonePortrait.width) <= 1 && box;
+  }, `the menu upright is not as wide as the window`, { timeout: 5000 });
   await tap(...jeu);
   await awaitLayout('the play screen in parts', true);
   const laid = await parts();
@@ -221,7 +189,7 @@ async function uprightPlayScreen(language) {
     `${(297 * whole.height / 350).toFixed(0)} of the whole screen; nothing scrolls`);
   if (process.env.ZANTEL_UPRIGHT_SHOTS) {
     fs.mkdirSync(process.env.ZANTEL_UPRIGHT_SHOTS, { recursive: true });
-    await h.sleep(300);
+    await state.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     await state.page.screenshot({ path: path.join(process.env.ZANTEL_UPRIGHT_SHOTS, `upright-${language}.png`) });
   }
   return laid;
@@ -235,16 +203,12 @@ async function partsArePicture() {
   const count = await recordCount();
   await state.page.setViewport(phoneLandscape);
   await awaitLayout('turned to landscape, the play screen whole', false);
-  await h.sleep(200);
+  await h.inputTaken(state.page, 'turned to landscape');
   const sent = await pointerRecords(count);
   if (sent.length > 0) fail(`turning the phone sent the game the pointer: ${JSON.stringify(sent)}`);
   await squarePixels();
-  let picture = null;
-  for (let waited = 0; !picture && waited < 5000; waited += 50) {
-    picture = await wholePicture();
-    if (!picture) await h.sleep(50);
-  }
-  if (!picture) fail('the whole screen is not shown three device pixels a screen pixel');
+  const picture = await h.until(wholePicture, 'the whole screen is not shown three device pixels a screen pixel',
+    { timeout: 5000 });
   for (const { from: [fx, fy, fw, fh], colours } of shown) {
     for (let y = 0; y < fh; y++)
       for (let x = 0; x < fw; x++)
@@ -366,21 +330,16 @@ async function bottomRow(where) {
 
 async function keysCarryThroughResize() {
   state.page = await h.newPage(state.browser, { width: 1366, height: 768, deviceScaleFactor: 1 });
-  await keepRecords(state.page);
+  await h.watchInput(state.page);
   await h.forgetGameInProgress(state.page, state.origin);
   await state.page.goto(`${state.origin}/index.html?square=1`);
   await awaitScreen('the notice', sameAs(path.join(ref, 'notice.png')));
-  for (const name of ['a', 'Enter']) {
-    await key(name);
-    await h.sleep(30);
-  }
+  for (const name of ['a', 'Enter']) await key(name);
   await awaitScreen('the menu, by keys', sameAs(path.join(ref, 'menu.png'), [0, 20, 639, 349]), { pointerStays: true });
   state.model = { ...newGame };
   state.menuBar = path.join(ref, 'play.png');
-  for (const name of ['Tab', 'Enter', 'ArrowDown', 'ArrowDown', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', ' ', 'ArrowLeft']) {
+  for (const name of ['Tab', 'Enter', 'ArrowDown', 'ArrowDown', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', ' ', 'ArrowLeft'])
     await key(name);
-    await h.sleep(30);
-  }
   // The page shows the piece the keys carry lifted off the cell the game drew it in.
   const held = ['lifted=192,138', 'pointer=192,138'];
   await awaitScreen('a game by keys; Space takes the piece, Left carries it over column 4, row 3, lifted',
@@ -388,11 +347,9 @@ async function keysCarryThroughResize() {
   const count = await recordCount();
   const before = await h.canvasBox(state.page);
   await state.page.setViewport({ width: 800, height: 400, deviceScaleFactor: 1 });
-  for (let waited = 0; waited < 5000; waited += 50) {
-    if ((await h.canvasBox(state.page)).width !== before.width) break;
-    await h.sleep(50);
-  }
-  await h.sleep(300);
+  await h.until(async () => (await h.canvasBox(state.page)).width !== before.width,
+    'the smaller window did not lay the page out again', { timeout: 5000 });
+  await h.inputTaken(state.page, 'the window made smaller');
   await awaitScreen('the window made smaller, the piece is still carried', fieldCheck(...held), { pointerStays: true });
   const sent = await pointerRecords(count);
   if (sent.length > 0) fail(`the new layout handed the game ${sent.length} pointer records`);
@@ -419,7 +376,7 @@ async function main() {
     await startGame('fr');
     await squarePixels();
     await tap(...jeu);
-    await h.sleep(300);
+    await h.inputTaken(state.page, 'a tap on "Jeu"');
     await tapReach('landscape 844 x 390, the play screen', menuButtons, [120, 200]);
     await bottomRow('landscape 844 x 390');
     const shown = await canvasDigest();

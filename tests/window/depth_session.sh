@@ -6,15 +6,9 @@
 #   depth_session.sh ZANTEL WINDOW-WATCH DATA-DIRECTORY
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 ZANTEL WINDOW-WATCH DATA-DIRECTORY" >&2
-    exit 2
-fi
-zantel=$(realpath -- "$1")
-watch=$(realpath -- "$2")
-data=$(realpath -- "$3")
+declare zantel watch data  # set from the arguments by test_setup.sh
 # shellcheck source=test_setup.sh
-source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
+source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh" zantel:ZANTEL watch:WINDOW-WATCH data:DATA-DIRECTORY -- "$@"
 cd "$work/game"
 
 # seen KIND FILE: the hash of the last picture of that kind the watcher saw, or nothing.

@@ -13,15 +13,9 @@
 #   fullscreen_session.sh ZANTEL DATA-DIRECTORY [openbox]
 set -euo pipefail
 
-if [ $# -ne 2 ] && [ "${3:-}" != openbox ]; then
-    echo "usage: $0 ZANTEL DATA-DIRECTORY [openbox]" >&2
-    exit 2
-fi
-zantel=$(realpath -- "$1")
-data=$(realpath -- "$2")
-manager=${3:-}
+declare zantel data manager  # set from the arguments by test_setup.sh
 # shellcheck source=test_setup.sh
-source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
+source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh" zantel:ZANTEL data:DATA-DIRECTORY '[manager:openbox]' -- "$@"
 
 start_xvfb "$work" 1600x1200x24 || fail "no X server"
 cd "$work/game"

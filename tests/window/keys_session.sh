@@ -15,17 +15,9 @@
 #   keys_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE WINDOW-WATCH DATA-DIRECTORY
 set -euo pipefail
 
-if [ $# -ne 5 ]; then
-    echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE WINDOW-WATCH DATA-DIRECTORY" >&2
-    exit 2
-fi
-zantel=$(realpath -- "$1")
-replay=$(realpath -- "$2")
-probe=$(realpath -- "$3")
-watch=$(realpath -- "$4")
-data=$(realpath -- "$5")
+declare zantel replay probe watch data  # set from the arguments by test_setup.sh
 # shellcheck source=test_setup.sh
-source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
+source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh" zantel:ZANTEL replay:ZANTEL-REPLAY probe:ZANTEL-SHOT-PROBE watch:WINDOW-WATCH data:DATA-DIRECTORY -- "$@"
 
 printf 'key 32\nmove 0 0\nshot title.png\n' >"$work/reference/session.txt"
 (cd "$work/reference" && "$replay" session.txt >/dev/null) || fail "zantel-replay could not draw the title"

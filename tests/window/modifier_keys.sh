@@ -9,15 +9,10 @@
 #   modifier_keys.sh KEY-ECHO DATA-DIRECTORY
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 KEY-ECHO DATA-DIRECTORY" >&2
-    exit 2
-fi
-echo_keys=$(realpath -- "$1")
-data=$(realpath -- "$2")
-table=$(realpath -- "$(dirname -- "${BASH_SOURCE[0]}")/../modifier_keys.txt")
+declare echo_keys data  # set from the arguments by test_setup.sh
 # shellcheck source=test_setup.sh
-source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
+source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh" echo_keys:KEY-ECHO data:DATA-DIRECTORY -- "$@"
+table=$(realpath -- "$(dirname -- "${BASH_SOURCE[0]}")/../modifier_keys.txt")
 
 start_xvfb "$work" || fail "no X server"
 cd "$work/game"

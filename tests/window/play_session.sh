@@ -6,7 +6,7 @@
 # script keeps in its own model (zantel-shot-probe draws that model with the game's drawing
 # code and compares).
 #
-#   play_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE WINDOW-WATCH DATA-DIRECTORY PRESENT-PROBE
+#   play_session.sh ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE DATA-DIRECTORY PRESENT-PROBE
 #
 # The session: a key leaves the notice, a click on the title opens the menu, "Jeu" starts a
 # game; pieces are read from the next-piece box and dragged onto cells where they fit until
@@ -22,19 +22,9 @@
 # screenshot, is kept and named.
 set -euo pipefail
 
-if [ $# -ne 6 ]; then
-    echo "usage: $0 ZANTEL ZANTEL-REPLAY ZANTEL-SHOT-PROBE WINDOW-WATCH DATA-DIRECTORY PRESENT-PROBE" >&2
-    exit 2
-fi
-# The script works in directories of its own: the paths must hold from anywhere.
-zantel=$(realpath -- "$1")
-replay=$(realpath -- "$2")
-probe=$(realpath -- "$3")
-watch=$(realpath -- "$4")
-data=$(realpath -- "$5")
-present_probe=$(realpath -- "$6")
+declare zantel replay probe data present_probe  # set from the arguments by test_setup.sh
 # shellcheck source=test_setup.sh
-source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
+source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh" zantel:ZANTEL replay:ZANTEL-REPLAY probe:ZANTEL-SHOT-PROBE data:DATA-DIRECTORY present_probe:PRESENT-PROBE -- "$@"
 
 # ---- The score file ------------------------------------------------------------------
 # Ten 13-byte slots: the name's length, 8 name bytes, the score as a little-endian int32.

@@ -1,8 +1,46 @@
 # shellcheck shell=bash
-# What the window tests share, sourced by them once their arguments are read (data holds the
-# data directory): the window driver, a work directory with a folder for the game and one for
-# the screens drawn headless, both holding the data files, and the end of the run. When a
-# check fails (fail), the work directory, with every screenshot, is kept and named.
+# What the window tests share: their arguments read, the window driver, a work directory with
+# a folder for the game and one for the screens drawn headless, both holding the data files,
+# and the end of the run. When a check fails (fail), the work directory, with every
+# screenshot, is kept and named. Sourced first thing as
+#
+#   source test_setup.sh VARIABLE:NAME... [VARIABLE:WORD] -- "$@"
+#
+# Each VARIABLE:NAME is a path the test takes, NAME as its usage line shows it, made absolute
+# into VARIABLE since the test works in folders of its own; one of them is data, the data
+# directory. A last [VARIABLE:WORD] is that word or nothing. A wrong count or word prints the
+# usage line and ends the test with status 2.
+
+test_arguments() {
+    local -a specs=()
+    while [ "$1" != -- ]; do
+        specs+=("$1")
+        shift
+    done
+    shift
+    local spec usage="usage: $0" count=0 optional=
+    for spec in "${specs[@]}"; do
+        if [[ $spec == \[*\] ]]; then
+            optional=${spec:1:-1}
+            usage+=" [${optional#*:}]"
+        else
+            usage+=" ${spec#*:}"
+            count=$((count + 1))
+        fi
+    done
+    if [ $# -ne "$count" ] && { [ -z "$optional" ] || [ $# -ne $((count + 1)) ] || [ "${!#}" != "${optional#*:}" ]; }; then
+        echo "$usage" >&2
+        exit 2
+    fi
+    local at=1
+    for spec in "${specs[@]}"; do
+        [[ $spec == \[*\] ]] && continue
+        printf -v "${spec%%:*}" '%s' "$(realpath -- "${!at}")"
+        at=$((at + 1))
+    done
+    if [ -n "$optional" ]; then printf -v "${optional%%:*}" '%s' "${!at:-}"; fi
+}
+test_arguments "$@"
 
 # shellcheck source=../../scripts/window-driver.sh
 source "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/window-driver.sh"

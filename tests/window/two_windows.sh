@@ -6,14 +6,9 @@
 #   two_windows.sh ZANTEL DATA-DIRECTORY
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 ZANTEL DATA-DIRECTORY" >&2
-    exit 2
-fi
-zantel=$(realpath -- "$1")
-data=$(realpath -- "$2")
+declare zantel data  # set from the arguments by test_setup.sh
 # shellcheck source=test_setup.sh
-source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh"
+source "$(dirname -- "${BASH_SOURCE[0]}")/test_setup.sh" zantel:ZANTEL data:DATA-DIRECTORY -- "$@"
 
 start_xvfb "$work" 1400x600x24 || fail "no X server"
 cd "$work/game"

@@ -60,7 +60,7 @@ function entry(game) {
   save.className = 'button';
   save.href = api('games/' + encodeURIComponent(game.id));
   save.download = `zantel-${Number(game.id)}.zrec`;
-  pageLanguage.label(save, 'Enregistrement', 'Recording');
+  pageLanguage.label(save, 'Télécharger', 'Download');
   item.title = pageLanguage.say(`${game.rows} rangées, ${game.date}`, `${game.rows} rows, ${game.date}`);
   item.append(name, ' ', watch, save);
   return item;
