@@ -48,6 +48,20 @@ sqlite3* Connect(const std::string& file, std::string& error, bool create = true
     return db;
 }
 
+// A game's nine columns, in the order both the keeping and the copying name them, bound from
+// the parameter numbered first.
+void BindGame(sqlite3_stmt* statement, int first, const NewGame& game) {
+    sqlite3_bind_text(statement, first, game.name.data(), int(game.name.size()), SQLITE_STATIC);
+    sqlite3_bind_int(statement, first + 1, game.score);
+    sqlite3_bind_int(statement, first + 2, game.rows);
+    sqlite3_bind_int(statement, first + 3, game.pieces);
+    sqlite3_bind_int64(statement, first + 4, game.seed);
+    sqlite3_bind_int(statement, first + 5, game.day);
+    sqlite3_bind_text(statement, first + 6, game.language.data(), int(game.language.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(statement, first + 7, game.recording.data(), int(game.recording.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(statement, first + 8, game.digest.data(), int(game.digest.size()), SQLITE_STATIC);
+}
+
 // Brings the schema to its last version, each step in its own transaction.
 bool Migrate(sqlite3* db, std::string& error) {
     if (!Run(db, "BEGIN IMMEDIATE", error)) return false;
@@ -209,15 +223,7 @@ public:
                 const NewGame& game = stored.game;
                 sqlite3_reset(insert.handle);
                 sqlite3_bind_int64(insert.handle, 1, stored.id);
-                sqlite3_bind_text(insert.handle, 2, game.name.data(), int(game.name.size()), SQLITE_STATIC);
-                sqlite3_bind_int(insert.handle, 3, game.score);
-                sqlite3_bind_int(insert.handle, 4, game.rows);
-                sqlite3_bind_int(insert.handle, 5, game.pieces);
-                sqlite3_bind_int64(insert.handle, 6, game.seed);
-                sqlite3_bind_int(insert.handle, 7, game.day);
-                sqlite3_bind_text(insert.handle, 8, game.language.data(), int(game.language.size()), SQLITE_STATIC);
-                sqlite3_bind_blob(insert.handle, 9, game.recording.data(), int(game.recording.size()), SQLITE_STATIC);
-                sqlite3_bind_blob(insert.handle, 10, game.digest.data(), int(game.digest.size()), SQLITE_STATIC);
+                BindGame(insert.handle, 2, game);
                 sqlite3_bind_text(insert.handle, 11, stored.keptAt.data(), int(stored.keptAt.size()), SQLITE_STATIC);
                 if (sqlite3_step(insert.handle) != SQLITE_DONE) {
                     failed = Said(writer_, ("cannot copy game " + std::to_string(stored.id)).c_str());
@@ -239,15 +245,7 @@ private:
         Statement insert(writer_,
             "INSERT INTO games (name, score, rows_done, pieces, seed, day, language, recording, digest)"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (digest) DO NOTHING RETURNING id, score");
-        sqlite3_bind_text(insert.handle, 1, game.name.data(), int(game.name.size()), SQLITE_STATIC);
-        sqlite3_bind_int(insert.handle, 2, game.score);
-        sqlite3_bind_int(insert.handle, 3, game.rows);
-        sqlite3_bind_int(insert.handle, 4, game.pieces);
-        sqlite3_bind_int64(insert.handle, 5, game.seed);
-        sqlite3_bind_int(insert.handle, 6, game.day);
-        sqlite3_bind_text(insert.handle, 7, game.language.data(), int(game.language.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(insert.handle, 8, game.recording.data(), int(game.recording.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(insert.handle, 9, game.digest.data(), int(game.digest.size()), SQLITE_STATIC);
+        BindGame(insert.handle, 1, game);
         int step = sqlite3_step(insert.handle);
         KeptGame kept;
         if (step == SQLITE_ROW) {
