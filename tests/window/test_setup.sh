@@ -12,19 +12,19 @@
 # usage line and ends the test with status 2.
 
 test_arguments() {
-    local -a specs=()
+    local -a wanted=()
     while [ "$1" != -- ]; do
-        specs+=("$1")
+        wanted+=("$1")
         shift
     done
     shift
-    local spec usage="usage: $0" count=0 optional=
-    for spec in "${specs[@]}"; do
-        if [[ $spec == \[*\] ]]; then
-            optional=${spec:1:-1}
+    local argument usage="usage: $0" count=0 optional=
+    for argument in "${wanted[@]}"; do
+        if [[ $argument == \[*\] ]]; then
+            optional=${argument:1:-1}
             usage+=" [${optional#*:}]"
         else
-            usage+=" ${spec#*:}"
+            usage+=" ${argument#*:}"
             count=$((count + 1))
         fi
     done
@@ -33,9 +33,9 @@ test_arguments() {
         exit 2
     fi
     local at=1
-    for spec in "${specs[@]}"; do
-        [[ $spec == \[*\] ]] && continue
-        printf -v "${spec%%:*}" '%s' "$(realpath -- "${!at}")"
+    for argument in "${wanted[@]}"; do
+        [[ $argument == \[*\] ]] && continue
+        printf -v "${argument%%:*}" '%s' "$(realpath -- "${!at}")"
         at=$((at + 1))
     done
     if [ -n "$optional" ]; then printf -v "${optional%%:*}" '%s' "${!at:-}"; fi
