@@ -209,13 +209,19 @@ const failedWrites = [
   },
 ];
 
+// A new page of the site, made ready by BEFORE on a blank page of its origin, up to the notice.
+async function toTheNotice(browser, server, what, before) {
+  const page = await h.newPage(browser);
+  await page.goto(server.origin + h.blankPath);
+  await before(page, server);
+  await page.goto(`${server.origin}/index.html?square=1`);
+  await awaitScreen(page, `${what}: the notice`, 'notice.png');
+  return page;
+}
+
 async function writeFails(server, { what, reason, before = async () => {}, onNotice = async () => {} }) {
   await withBrowser(async (browser) => {
-    const page = await h.newPage(browser);
-    await page.goto(server.origin + h.blankPath);
-    await before(page, server);
-    await page.goto(`${server.origin}/index.html?square=1`);
-    await awaitScreen(page, `${what}: the notice`, 'notice.png');
+    const page = await toTheNotice(browser, server, what, before);
     await onNotice(page, browser, server);
     const since = Date.now();
     await page.keyboard.press('Space');
@@ -248,11 +254,7 @@ const lostWrites = [
 
 async function writeLost(server, { what, note, before }) {
   await withBrowser(async (browser) => {
-    const page = await h.newPage(browser);
-    await page.goto(server.origin + h.blankPath);
-    await before(page, server);
-    await page.goto(`${server.origin}/index.html?square=1`);
-    await awaitScreen(page, `${what}: the notice`, 'notice.png');
+    const page = await toTheNotice(browser, server, what, before);
     await page.keyboard.press('Space');
     await awaitScreen(page, `${what}: the game goes on to the title`, 'title.png');
     await click(page, titleClick);
